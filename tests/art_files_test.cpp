@@ -118,6 +118,10 @@ TEST_P(BackgroundPictures, LoadAtFullScreenSize)
     EXPECT_EQ(bg.bmp->h, 480);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothScreens, BackgroundPictures, ::testing::Values("title_01.jpg", "generic_01.jpg"));
+INSTANTIATE_TEST_SUITE_P(BothScreens, BackgroundPictures, ::testing::Values("title_01.jpg", "generic_01.jpg"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             std::string file = info.param;
+                             return file.substr(0, file.find('.'));
+                         });
 
 }  // namespace

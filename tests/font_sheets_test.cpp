@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 #include "text/font.h"
 
@@ -142,6 +143,10 @@ TEST_P(ShippedSheet, UsesOnlyMaskMarkerAndGlyphColours)
     EXPECT_GT(tones[1], 0) << "no outline pixels";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, ShippedSheet, ::testing::ValuesIn(SHEETS));
+INSTANTIATE_TEST_SUITE_P(Fonts, ShippedSheet, ::testing::ValuesIn(SHEETS),
+                         [](const ::testing::TestParamInfo<SheetCase> &info) {
+                             std::string file = info.param.path;
+                             return file.substr(file.rfind('/') + 1, file.rfind('.') - file.rfind('/') - 1);
+                         });
 
 }  // namespace

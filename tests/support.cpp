@@ -1,6 +1,7 @@
 // support.cpp -- scratch folders and bitmaps for the unit tests
 #include "support.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,4 +76,22 @@ void make_synthetic_font(int font, int cell_width, int cell_height, const int wi
     f.cell_width = cell_width;
     f.cell_height = cell_height;
     measure_glyph_widths(f);
+}
+
+std::string test_name_of(const std::string &text)
+{
+    std::string name;
+    bool word_start = true;
+    for (unsigned char c : text) {
+        if (c == '#') {
+            name += "Hash";
+            word_start = true;
+        } else if (isalnum(c)) {
+            name += word_start ? (char)toupper(c) : (char)c;
+            word_start = false;
+        } else {
+            word_start = true;
+        }
+    }
+    return name;
 }

@@ -4,7 +4,6 @@
 
 #include <allegro.h>
 #include <gtest/gtest.h>
-#include <cctype>
 #include <string>
 #include <unistd.h>
 
@@ -31,15 +30,15 @@ int glyph_colour(int g);
 // The glyph whose colour is at (x, y) of the bitmap, or -1.
 int glyph_at(BITMAP *bitmap, int x, int y);
 
-// Names a parameterised case after its `name` field, in the letters, digits and
-// underscores that test names allow.
+// A test name made of the words of text, each capitalised ("lone # starts" gives
+// LoneHashStarts), so that CTest names stay the same from build to build.
+std::string test_name_of(const std::string &text);
+
+// Names a parameterised case after its `name` field.
 template <class Case>
 std::string case_name(const ::testing::TestParamInfo<Case> &info)
 {
-    std::string name;
-    for (const char *c = info.param.name; *c; c++)
-        name += isalnum((unsigned char)*c) ? *c : '_';
-    return name + "_" + std::to_string(info.index);
+    return test_name_of(info.param.name);
 }
 
 // Expects statement to end the process with code and a message matching regex.

@@ -21,20 +21,20 @@ struct TextFileCase {
 };
 
 const TextFileCase text_file_cases[] = {
-    {"spaces after ] are skipped, before ^ kept", "[quit]   Quit ^", {{"quit", "Quit "}}},
+    {"spaces after the key skipped, before the end kept", "[quit]   Quit ^", {{"quit", "Quit "}}},
     {"a line end before the value becomes a space", "[quit]\nQuit^", {{"quit", " Quit"}}},
     {"a value over two lines", "[hello]Hello\nWorld^", {{"hello", "Hello World"}}},
     {"CR LF counts as one line end", "[hello]Hello\r\nWorld^\r\n", {{"hello", "Hello World"}}},
     {"line ends and spaces inside a key belong to it", "[a b\nc]x^", {{"a b\nc", "x"}}},
     {"an empty value", "[x]^", {{"x", ""}}},
-    {"# [ ] inside a value", "[v]a # b [c] d^", {{"v", "a # b [c] d"}}},
+    {"comment and bracket signs inside a value", "[v]a # b [c] d^", {{"v", "a # b [c] d"}}},
     {"comment between entries", "# [no]x^\n[yes]y^", {{"yes", "y"}}},
-    {"comment right after ^", "[a]1^# [b]2^\n[c]3^", {{"a", "1"}, {"c", "3"}}},
+    {"comment right after an entry", "[a]1^# [b]2^\n[c]3^", {{"a", "1"}, {"c", "3"}}},
     {"anything else between entries is skipped", "junk ]^ \n\n[a]1^ more junk [b]2^", {{"a", "1"}, {"b", "2"}}},
     {"duplicate keys take two slots", "[ver]one^[ver]two^", {{"ver", "one"}, {"ver", "two"}}},
     {"file ending in a comment", "[a]1^\n# no line end", {{"a", "1"}}},
     {"file ending in a key", "[a]1^[unfinished", {{"a", "1"}}},
-    {"file ending after ]", "[a]1^[b]   ", {{"a", "1"}}},
+    {"file ending after a key", "[a]1^[b]   ", {{"a", "1"}}},
     {"file ending in a value", "[a]1^[b]no end", {{"a", "1"}}},
     {"Latin-1 bytes pass through", "[e]caf\xe9^", {{"e", "caf\xe9"}}},
 };

@@ -29,7 +29,7 @@ const RevealCase reveal_cases[] = {
     {"speed 0 shows all at once", 0, "Hello", {5, 5}},
     {"speed 1", 1, "Hello", {1, 2, 3, 4, 5, 5}},
     {"speed 3", 3, "abcdefghij", {3, 6, 9, 10, 10}},
-    {"speed -2", -2, "abc", {1, 1, 1, 2, 2, 2, 3, 3}},
+    {"speed minus 2", -2, "abc", {1, 1, 1, 2, 2, 2, 3, 3}},
     {"empty text", 2, "", {0, 0}},
 };
 
