@@ -11,6 +11,7 @@
 #include "core/frame.h"
 #include "screens/language.h"
 #include "support.h"
+#include "text/font.h"
 #include "text/label.h"
 #include "widgets/button.h"
 
@@ -100,10 +101,10 @@ TEST_F(LanguageScreen, FixedEnglishTexts)
         int align;
         const char *text;
     } labels[] = {
-        {0, 320, 100, 2, 1, "Welcome to Quillbrook!"},
-        {1, 320, 132, 2, 1, "Please select a language."},
-        {3, 16, 440, 1, 0, "Quillbrook"},
-        {4, 16, 448, 1, 0, "Ver. 0.3.1"},
+        {LANGUAGE_WELCOME, 320, 100, FONT_LARGE, ALIGN_CENTRE, "Welcome to Quillbrook!"},
+        {LANGUAGE_PLEASE_SELECT, 320, 132, FONT_LARGE, ALIGN_CENTRE, "Please select a language."},
+        {LANGUAGE_PRODUCT, 16, 440, FONT_SMALL, ALIGN_LEFT, "Quillbrook"},
+        {LANGUAGE_VERSION, 16, 448, FONT_SMALL, ALIGN_LEFT, "Ver. 0.3.1"},
     };
     for (const auto &e : labels) {
         SCOPED_TRACE(e.text);
@@ -117,9 +118,9 @@ TEST_F(LanguageScreen, FixedEnglishTexts)
         EXPECT_LE(label.wrap_width, 0);
         EXPECT_EQ(label.shown, int(label.text.size()));
     }
-    EXPECT_NE(label_pool[2].text.find("\"Options\""), std::string::npos) << label_pool[2].text;
-    EXPECT_TRUE(label_pool[5].active);
-    EXPECT_NE(label_pool[5].text.find("Quillbrook"), std::string::npos) << label_pool[5].text;
+    EXPECT_NE(label_pool[LANGUAGE_CHANGE_LATER].text.find("\"Options\""), std::string::npos) << label_pool[LANGUAGE_CHANGE_LATER].text;
+    EXPECT_TRUE(label_pool[LANGUAGE_CREDIT].active);
+    EXPECT_NE(label_pool[LANGUAGE_CREDIT].text.find("Quillbrook"), std::string::npos) << label_pool[LANGUAGE_CREDIT].text;
     for (int slot = 6; slot < LABEL_SLOTS; ++slot)
         EXPECT_FALSE(label_pool[slot].active) << "label " << slot;
 }

@@ -20,8 +20,6 @@
 
 namespace {
 
-const int WIDTH_UP = 8, WIDTH_DOWN = 9, HEIGHT_UP = 10, HEIGHT_DOWN = 11;
-const int NAME = 5, AUTHOR = 6, DESCRIPTION = 7;
 
 void write_button_pictures(const std::string &name, int width, int height)
 {
@@ -92,18 +90,18 @@ TEST_F(PropertiesDialog, SizesChangeByOneAClickWithinTheirLimits)
         int label;
         int expected;
     } cases[] = {
-        {"width down from 20", WIDTH_DOWN, 3, &Map::width, 9, 20},
-        {"height down from 15", HEIGHT_DOWN, 3, &Map::height, 11, 15},
-        {"width up 100 times", WIDTH_UP, 100, &Map::width, 9, 120},
-        {"width up once more", WIDTH_UP, 1, &Map::width, 9, 120},
-        {"height up 105 times", HEIGHT_UP, 105, &Map::height, 11, 120},
-        {"height up once more", HEIGHT_UP, 1, &Map::height, 11, 120},
-        {"width down from 120", WIDTH_DOWN, 1, &Map::width, 9, 119},
-        {"height down from 120", HEIGHT_DOWN, 1, &Map::height, 11, 119},
+        {"width down from 20", PROPERTIES_WIDTH_DOWN, 3, &Map::width, 9, 20},
+        {"height down from 15", PROPERTIES_HEIGHT_DOWN, 3, &Map::height, 11, 15},
+        {"width up 100 times", PROPERTIES_WIDTH_UP, 100, &Map::width, 9, 120},
+        {"width up once more", PROPERTIES_WIDTH_UP, 1, &Map::width, 9, 120},
+        {"height up 105 times", PROPERTIES_HEIGHT_UP, 105, &Map::height, 11, 120},
+        {"height up once more", PROPERTIES_HEIGHT_UP, 1, &Map::height, 11, 120},
+        {"width down from 120", PROPERTIES_WIDTH_DOWN, 1, &Map::width, 9, 119},
+        {"height down from 120", PROPERTIES_HEIGHT_DOWN, 1, &Map::height, 11, 119},
     };
     build_map_properties(properties_dialog);
-    EXPECT_EQ(label_pool[9].text, "20");
-    EXPECT_EQ(label_pool[11].text, "15");
+    EXPECT_EQ(label_pool[PROPERTIES_WIDTH].text, "20");
+    EXPECT_EQ(label_pool[PROPERTIES_HEIGHT].text, "15");
     for (auto &c : cases) {
         SCOPED_TRACE(c.what);
         for (int i = 0; i < c.clicks; i++)
@@ -118,12 +116,12 @@ TEST_F(PropertiesDialog, SizesChangeByOneAClickWithinTheirLimits)
 TEST_F(PropertiesDialog, TheNumberChangesAfterTheClicksOfTheFrame)
 {
     build_map_properties(properties_dialog);
-    button_pool[WIDTH_UP].clicked = 1;
-    button_pool[HEIGHT_UP].clicked = 1;
-    EXPECT_EQ(label_pool[9].text, "20");
+    button_pool[PROPERTIES_WIDTH_UP].clicked = 1;
+    button_pool[PROPERTIES_HEIGHT_UP].clicked = 1;
+    EXPECT_EQ(label_pool[PROPERTIES_WIDTH].text, "20");
     handle_size_clicks();
-    EXPECT_EQ(label_pool[9].text, "21");
-    EXPECT_EQ(label_pool[11].text, "16");
+    EXPECT_EQ(label_pool[PROPERTIES_WIDTH].text, "21");
+    EXPECT_EQ(label_pool[PROPERTIES_HEIGHT].text, "16");
     EXPECT_EQ(current_map.width, 21);
     EXPECT_EQ(current_map.height, 16);
 }
@@ -136,7 +134,7 @@ TEST_F(PropertiesDialog, TypedTextsAreTheMapsAndShowWhenReopened)
         std::string text;
         std::string Map::*field;
     } fields[] = {
-        {NAME, "Isle", &Map::name}, {AUTHOR, "Ana", &Map::author}, {DESCRIPTION, "Two shores", &Map::description}};
+        {PROPERTIES_NAME, "Isle", &Map::name}, {PROPERTIES_AUTHOR, "Ana", &Map::author}, {PROPERTIES_DESCRIPTION, "Two shores", &Map::description}};
     for (auto &f : fields) {
         text_field_pool.focused = f.slot;
         type(f.text + "x");
@@ -163,7 +161,7 @@ TEST_F(PropertiesDialog, FieldsHoldOneLineForNamesAndSixForTheDescription)
     build_map_properties(properties_dialog);
     const struct {
         int slot, lines;
-    } fields[] = {{NAME, 1}, {AUTHOR, 1}, {DESCRIPTION, 6}};
+    } fields[] = {{PROPERTIES_NAME, 1}, {PROPERTIES_AUTHOR, 1}, {PROPERTIES_DESCRIPTION, 6}};
     for (auto [slot, lines] : fields) {
         text_field_pool.focused = slot;
         for (int i = 0; i < 60; i++)
@@ -183,13 +181,13 @@ TEST_F(PropertiesDialog, OpeningAndClosingAHundredTimesLeavesNothingBehind)
     for (int i = 0; i < 100; i++) {
         build_map_properties(properties_dialog);
         ASSERT_NE(properties_dialog.backdrop, nullptr);
-        ASSERT_TRUE(button_pool[2].active);
+        ASSERT_TRUE(button_pool[PROPERTIES_OKAY].active);
         close_map_properties(properties_dialog);
         ASSERT_EQ(properties_dialog.backdrop, nullptr);
         for (const Button &b : button_pool)
             ASSERT_FALSE(b.active || b.image_up || b.image_down || b.image_hover);
-        ASSERT_FALSE(panel_pool.active[0] || panel_pool.active[1]);
-        ASSERT_FALSE(text_field_pool.active[NAME] || label_pool[9].active);
+        ASSERT_FALSE(panel_pool.active[PROPERTIES_PANEL] || panel_pool.active[PROPERTIES_TITLE_PANEL]);
+        ASSERT_FALSE(text_field_pool.active[PROPERTIES_NAME] || label_pool[PROPERTIES_WIDTH].active);
     }
     EXPECT_LT(heap_in_use(), before + 256 * 1024);
 }

@@ -93,13 +93,13 @@ TEST_F(TitleLayout, WelcomePanelGrowsUpwardsAndEndsAt447)
         build_title_menu();
 
         int height = 12 * c.lines;
-        EXPECT_TRUE(panel_pool.active[0]);
-        EXPECT_EQ(panel_pool.x[0], 32);
-        EXPECT_EQ(panel_pool.y[0], 432 - height);
-        EXPECT_EQ(panel_pool.width[0], 288);
-        EXPECT_EQ(panel_pool.y[0] + panel_pool.height[0] - 1, 447);
+        EXPECT_TRUE(panel_pool.active[TITLE_WELCOME_PANEL]);
+        EXPECT_EQ(panel_pool.x[TITLE_WELCOME_PANEL], 32);
+        EXPECT_EQ(panel_pool.y[TITLE_WELCOME_PANEL], 432 - height);
+        EXPECT_EQ(panel_pool.width[TITLE_WELCOME_PANEL], 288);
+        EXPECT_EQ(panel_pool.y[TITLE_WELCOME_PANEL] + panel_pool.height[TITLE_WELCOME_PANEL] - 1, 447);
 
-        const TextLabel &welcome = label_pool[15];
+        const TextLabel &welcome = label_pool[TITLE_WELCOME];
         EXPECT_TRUE(welcome.active);
         EXPECT_EQ(welcome.x, 40);
         EXPECT_EQ(welcome.y, 440 - height);
@@ -124,8 +124,10 @@ TEST_F(TitleLayout, SevenCaptionedButtonsAndTheVersionLine)
         int y;
         const char *caption;
     };
-    const Expected column[] = {{1, 232, "Cam"}, {2, 264, "Mul"}, {3, 296, "Tut"}, {4, 328, "Edi"},
-                               {5, 360, "Opt"}, {6, 392, "Hlp"}, {0, 424, "Qui"}};
+    const Expected column[] = {{TITLE_CAMPAIGN, 232, "Cam"}, {TITLE_MULTI, 264, "Mul"},
+                               {TITLE_TUTORIAL, 296, "Tut"}, {TITLE_EDITOR, 328, "Edi"},
+                               {TITLE_OPTIONS, 360, "Opt"}, {TITLE_HELP, 392, "Hlp"},
+                               {TITLE_QUIT, 424, "Qui"}};
     for (const Expected &e : column) {
         SCOPED_TRACE(e.caption);
         const Button &button = button_pool[e.slot];
@@ -149,7 +151,7 @@ TEST_F(TitleLayout, SevenCaptionedButtonsAndTheVersionLine)
         EXPECT_LE(caption.wrap_width, 0);
     }
 
-    const TextLabel &version = label_pool[16];
+    const TextLabel &version = label_pool[TITLE_VERSION];
     EXPECT_TRUE(version.active);
     EXPECT_EQ(version.text, "Versie 0.3.1");
     EXPECT_EQ(version.x, 32);
@@ -161,7 +163,7 @@ TEST_F(TitleLayout, SevenCaptionedButtonsAndTheVersionLine)
     for (int slot = 7; slot < BUTTON_SLOTS; ++slot)
         EXPECT_FALSE(button_pool[slot].active) << "button " << slot;
     for (int slot = 7; slot < LABEL_SLOTS; ++slot) {
-        if (slot != 15 && slot != 16) {
+        if (slot != TITLE_WELCOME && slot != TITLE_VERSION) {
             EXPECT_FALSE(label_pool[slot].active) << "label " << slot;
         }
     }

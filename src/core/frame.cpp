@@ -134,7 +134,7 @@ void draw_fps_overlay()
     solid_mode();
     char text[32];
     snprintf(text, sizeof text, "FPS: %-ld", (long)fps_shown);
-    draw_text_centred(1, FPS_TEXT_CENTRE, FPS_TEXT_TOP, text, 0, -1);
+    draw_text_centred(FONT_SMALL, FPS_TEXT_CENTRE, FPS_TEXT_TOP, text, NO_WRAP, WHOLE_TEXT);
 }
 
 // A switch that fails at both depths goes back to the mode in use; only when

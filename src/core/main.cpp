@@ -16,9 +16,9 @@ struct FontFile {
 };
 
 static const FontFile font_files[] = {
-    {1, DATA_FOLDER FONT_FOLDER "standard.bmp", 8, 8},
-    {2, DATA_FOLDER FONT_FOLDER "lat16w.bmp", 16, 16},
-    {3, DATA_FOLDER FONT_FOLDER "lat12w.bmp", 12, 12},
+    {FONT_SMALL, DATA_FOLDER FONT_FOLDER "standard.bmp", 8, 8},
+    {FONT_LARGE, DATA_FOLDER FONT_FOLDER "lat16w.bmp", 16, 16},
+    {FONT_MEDIUM, DATA_FOLDER FONT_FOLDER "lat12w.bmp", 12, 12},
 };
 
 int main()

@@ -8,6 +8,7 @@
 #include "editor/map.h"
 #include "editor/map_properties.h"
 #include "screens/help_browser.h"
+#include "text/font.h"
 #include "text/label.h"
 #include "text/text_table.h"
 #include "widgets/button.h"
@@ -27,21 +28,22 @@ const int MENU_SHADE_TOP = 48;
 const int MENU_SHADE_RIGHT = 475;
 const int MENU_SHADE_BOTTOM = 431;
 
-const int MENU_CONTINUE = 0;
-const int MENU_PROPERTIES = 1;
-const int MENU_HELP = 6;
-const int MENU_QUIT = 7;
-
 struct MenuRow {
-    int slot;
+    MenuSlot slot;
     int y;
     const char *key;
 };
 
 // Created in this order, each button right before its caption.
 const MenuRow MENU_ROWS[] = {
-    {1, 60, "prop_ed"}, {2, 100, "save"}, {3, 140, "restore"}, {4, 180, "faction_ed"},
-    {5, 220, "prep_ed"}, {6, 260, "help"}, {7, 300, "quit"},   {0, 380, "continue"},
+    {MENU_PROPERTIES, 60, "prop_ed"},
+    {MENU_SAVE, 100, "save"},
+    {MENU_RESTORE, 140, "restore"},
+    {MENU_FACTION_EDITOR, 180, "faction_ed"},
+    {MENU_PREPARATION_EDITOR, 220, "prep_ed"},
+    {MENU_HELP, 260, "help"},
+    {MENU_QUIT, 300, "quit"},
+    {MENU_CONTINUE, 380, "continue"},
 };
 const int MENU_BUTTON_X = 192;
 const int MENU_CAPTION_X = 320;
@@ -124,13 +126,13 @@ int keep_view_in_map(MapEditor &editor)
 int request_scrolls(MapEditor &editor)
 {
     if ((mouse_x > SCREEN_WIDTH - EDGE_ZONE || key[KEY_RIGHT]) && editor.scroll_x < current_map.width - VIEW_COLUMNS)
-        request_scroll(editor, 6);
+        request_scroll(editor, SCROLL_RIGHT);
     if ((mouse_x < EDGE_ZONE || key[KEY_LEFT]) && editor.scroll_x > 0)
-        request_scroll(editor, 4);
+        request_scroll(editor, SCROLL_LEFT);
     if ((mouse_y > SCREEN_HEIGHT - EDGE_ZONE || key[KEY_DOWN]) && editor.scroll_y < current_map.height - VIEW_ROWS)
-        request_scroll(editor, 2);
+        request_scroll(editor, SCROLL_DOWN);
     if ((mouse_y < EDGE_ZONE || key[KEY_UP]) && editor.scroll_y > 0)
-        request_scroll(editor, 8);
+        request_scroll(editor, SCROLL_UP);
     return 0;
 }
 
@@ -206,18 +208,18 @@ int advance_scroll(MapEditor &editor)
 int request_scroll(MapEditor &editor, int direction)
 {
     int step = TILE_SIZE / editor.scroll_divisor;
-    bool horizontal = direction == 6 || direction == 4;
-    bool vertical = direction == 8 || direction == 2;
+    bool horizontal = direction == SCROLL_RIGHT || direction == SCROLL_LEFT;
+    bool vertical = direction == SCROLL_UP || direction == SCROLL_DOWN;
     if (horizontal && scroll_delay_x > 0)
         scroll_delay_x--;
     if (vertical && scroll_delay_y > 0)
         scroll_delay_y--;
     if (horizontal && editor.offset_x == 0 && scroll_delay_x == 0) {
-        editor.offset_x = direction == 6 ? -step : step;
+        editor.offset_x = direction == SCROLL_RIGHT ? -step : step;
         scroll_delay_x = TILE_SIZE / step;
     }
     if (vertical && editor.offset_y == 0 && scroll_delay_y == 0) {
-        editor.offset_y = direction == 2 ? -step : step;
+        editor.offset_y = direction == SCROLL_DOWN ? -step : step;
         scroll_delay_y = TILE_SIZE / step;
     }
     return 0;
@@ -268,8 +270,9 @@ int draw_menu_frame(MapEditor &editor)
 int build_map_editor_menu()
 {
     for (const MenuRow &row : MENU_ROWS) {
-        create_button(row.slot, MENU_BUTTON_X, row.y, "big_01", 0);
-        create_label(row.slot, MENU_CAPTION_X, row.y + MENU_CAPTION_DY, get_text(screen_text, row.key), 2, -1, 1, 0);
+        create_button(row.slot, MENU_BUTTON_X, row.y, "big_01", NO_MARGIN);
+        create_label(row.slot, MENU_CAPTION_X, row.y + MENU_CAPTION_DY, get_text(screen_text, row.key), FONT_LARGE,
+                     NO_WRAP, ALIGN_CENTRE, REVEAL_AT_ONCE);
     }
     return 0;
 }

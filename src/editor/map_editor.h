@@ -19,6 +19,24 @@ struct MapEditor {
 
 const int HIGHEST_TILE = 25;  // the last tile the minus and plus keys reach
 
+// Scroll directions, laid out as on the numeric keypad.
+const int SCROLL_DOWN = 2;
+const int SCROLL_LEFT = 4;
+const int SCROLL_RIGHT = 6;
+const int SCROLL_UP = 8;
+
+// Widget slots of the editor menu; each button's caption is the label of its button's slot.
+enum MenuSlot {
+    MENU_CONTINUE,
+    MENU_PROPERTIES,
+    MENU_SAVE,
+    MENU_RESTORE,
+    MENU_FACTION_EDITOR,
+    MENU_PREPARATION_EDITOR,
+    MENU_HELP,
+    MENU_QUIT,
+};
+
 extern MapEditor editor_state;  // carries the selected tile and scroll offsets between visits
 extern int scroll_delay_x;      // frames until the next horizontal scroll may start
 extern int scroll_delay_y;      // frames until the next vertical scroll may start

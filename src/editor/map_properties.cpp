@@ -8,6 +8,7 @@
 #include "core/present.h"
 #include "core/startup.h"
 #include "editor/map.h"
+#include "text/font.h"
 #include "text/label.h"
 #include "text/text_table.h"
 #include "widgets/button.h"
@@ -19,15 +20,7 @@ MapPropertiesDialog properties_dialog = {NULL};
 const int MIN_MAP_WIDTH = 20;
 const int MIN_MAP_HEIGHT = 15;
 
-const int OKAY_BUTTON = 2;
-const int WIDTH_UP = 8;
-const int WIDTH_DOWN = 9;
-const int HEIGHT_UP = 10;
-const int HEIGHT_DOWN = 11;
-const int WIDTH_LABEL = 9;
-const int HEIGHT_LABEL = 11;
-
-const int DIALOG_FONT = 2;
+const int DIALOG_FONT = FONT_LARGE;
 
 enum DialogWidget { LABEL, FIELD, BUTTON };
 
@@ -35,7 +28,7 @@ enum DialogWidget { LABEL, FIELD, BUTTON };
 // or the map's width or height when number is set; a field is bound to the map's string.
 struct DialogRow {
     DialogWidget widget;
-    int slot;
+    PropertiesSlot slot;
     int x, y;
     int align;                // labels
     int width, height;        // fields
@@ -45,23 +38,23 @@ struct DialogRow {
 };
 
 const DialogRow DIALOG_ROWS[] = {
-    {LABEL, 15, 152, 88, 0, 0, 0, nullptr, "prop", nullptr},
-    {LABEL, 5, 144, 128, 0, 0, 0, nullptr, "name", nullptr},
-    {FIELD, 5, 272, 128, 0, 222, 16, &Map::name, nullptr, nullptr},
-    {LABEL, 6, 144, 148, 0, 0, 0, nullptr, "author", nullptr},
-    {FIELD, 6, 272, 148, 0, 222, 16, &Map::author, nullptr, nullptr},
-    {LABEL, 7, 144, 168, 0, 0, 0, nullptr, "desc", nullptr},
-    {FIELD, 7, 272, 168, 0, 222, 96, &Map::description, nullptr, nullptr},
-    {LABEL, 8, 144, 268, 0, 0, 0, nullptr, "wide", nullptr},
-    {LABEL, WIDTH_LABEL, 164, 290, 0, 0, 0, nullptr, nullptr, &Map::width},
-    {BUTTON, WIDTH_UP, 144, 288, 0, 0, 0, nullptr, "up", nullptr},
-    {BUTTON, WIDTH_DOWN, 144, 296, 0, 0, 0, nullptr, "down", nullptr},
-    {LABEL, 10, 320, 268, 0, 0, 0, nullptr, "high", nullptr},
-    {LABEL, HEIGHT_LABEL, 340, 290, 0, 0, 0, nullptr, nullptr, &Map::height},
-    {BUTTON, HEIGHT_UP, 320, 288, 0, 0, 0, nullptr, "up", nullptr},
-    {BUTTON, HEIGHT_DOWN, 320, 296, 0, 0, 0, nullptr, "down", nullptr},
-    {BUTTON, OKAY_BUTTON, 384, 344, 0, 0, 0, nullptr, "sml_01", nullptr},
-    {LABEL, 2, 440, 349, 1, 0, 0, nullptr, "okay", nullptr},
+    {LABEL, PROPERTIES_TITLE, 152, 88, ALIGN_LEFT, 0, 0, nullptr, "prop", nullptr},
+    {LABEL, PROPERTIES_NAME, 144, 128, ALIGN_LEFT, 0, 0, nullptr, "name", nullptr},
+    {FIELD, PROPERTIES_NAME, 272, 128, 0, 222, 16, &Map::name, nullptr, nullptr},
+    {LABEL, PROPERTIES_AUTHOR, 144, 148, ALIGN_LEFT, 0, 0, nullptr, "author", nullptr},
+    {FIELD, PROPERTIES_AUTHOR, 272, 148, 0, 222, 16, &Map::author, nullptr, nullptr},
+    {LABEL, PROPERTIES_DESCRIPTION, 144, 168, ALIGN_LEFT, 0, 0, nullptr, "desc", nullptr},
+    {FIELD, PROPERTIES_DESCRIPTION, 272, 168, 0, 222, 96, &Map::description, nullptr, nullptr},
+    {LABEL, PROPERTIES_WIDE, 144, 268, ALIGN_LEFT, 0, 0, nullptr, "wide", nullptr},
+    {LABEL, PROPERTIES_WIDTH, 164, 290, ALIGN_LEFT, 0, 0, nullptr, nullptr, &Map::width},
+    {BUTTON, PROPERTIES_WIDTH_UP, 144, 288, 0, 0, 0, nullptr, "up", nullptr},
+    {BUTTON, PROPERTIES_WIDTH_DOWN, 144, 296, 0, 0, 0, nullptr, "down", nullptr},
+    {LABEL, PROPERTIES_HIGH, 320, 268, ALIGN_LEFT, 0, 0, nullptr, "high", nullptr},
+    {LABEL, PROPERTIES_HEIGHT, 340, 290, ALIGN_LEFT, 0, 0, nullptr, nullptr, &Map::height},
+    {BUTTON, PROPERTIES_HEIGHT_UP, 320, 288, 0, 0, 0, nullptr, "up", nullptr},
+    {BUTTON, PROPERTIES_HEIGHT_DOWN, 320, 296, 0, 0, 0, nullptr, "down", nullptr},
+    {BUTTON, PROPERTIES_OKAY, 384, 344, 0, 0, 0, nullptr, "sml_01", nullptr},
+    {LABEL, PROPERTIES_OKAY, 440, 349, ALIGN_CENTRE, 0, 0, nullptr, "okay", nullptr},
 };
 
 static std::string number_text(int value)
@@ -80,7 +73,7 @@ int run_map_properties()
 int map_properties_loop(MapPropertiesDialog &dialog)
 {
     build_map_properties(dialog);
-    while (!button_clicked(OKAY_BUTTON)) {
+    while (!button_clicked(PROPERTIES_OKAY)) {
         draw_properties_backdrop(dialog);
         refresh_frame();
         handle_size_clicks();
@@ -94,7 +87,7 @@ static void create_dialog_widget(const DialogRow &row)
     switch (row.widget) {
     case LABEL: {
         std::string text = row.number ? number_text(current_map.*row.number) : get_text(screen_text, row.key);
-        create_label(row.slot, row.x, row.y, text, DIALOG_FONT, -1, row.align, 0);
+        create_label(row.slot, row.x, row.y, text, DIALOG_FONT, NO_WRAP, row.align, REVEAL_AT_ONCE);
         break;
     }
     case FIELD:
@@ -102,7 +95,7 @@ static void create_dialog_widget(const DialogRow &row)
                           row.height);
         break;
     case BUTTON:
-        create_button(row.slot, row.x, row.y, row.key, 0);
+        create_button(row.slot, row.x, row.y, row.key, NO_MARGIN);
         break;
     }
 }
@@ -113,8 +106,8 @@ int build_map_properties(MapPropertiesDialog &dialog)
     dialog.backdrop = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
     if (dialog.backdrop)
         copy_back_buffer_to(dialog.backdrop);
-    create_panel(panel_pool, 0, "default", 128, 96, 384, 288);
-    create_panel(panel_pool, 1, "default", 144, 80, 192, 32);
+    create_panel(panel_pool, PROPERTIES_PANEL, "default", 128, 96, 384, 288);
+    create_panel(panel_pool, PROPERTIES_TITLE_PANEL, "default", 144, 80, 192, 32);
     for (const DialogRow &row : DIALOG_ROWS)
         create_dialog_widget(row);
     return 0;
@@ -133,16 +126,16 @@ int draw_properties_backdrop(MapPropertiesDialog &dialog)
 // One cell per click, clamped; the numbers show the new size from the next frame on.
 int handle_size_clicks()
 {
-    if (button_clicked(WIDTH_UP) && current_map.width < MAP_MAX_CELLS)
+    if (button_clicked(PROPERTIES_WIDTH_UP) && current_map.width < MAP_MAX_CELLS)
         current_map.width++;
-    if (button_clicked(WIDTH_DOWN) && current_map.width > MIN_MAP_WIDTH)
+    if (button_clicked(PROPERTIES_WIDTH_DOWN) && current_map.width > MIN_MAP_WIDTH)
         current_map.width--;
-    if (button_clicked(HEIGHT_UP) && current_map.height < MAP_MAX_CELLS)
+    if (button_clicked(PROPERTIES_HEIGHT_UP) && current_map.height < MAP_MAX_CELLS)
         current_map.height++;
-    if (button_clicked(HEIGHT_DOWN) && current_map.height > MIN_MAP_HEIGHT)
+    if (button_clicked(PROPERTIES_HEIGHT_DOWN) && current_map.height > MIN_MAP_HEIGHT)
         current_map.height--;
-    set_label_text(WIDTH_LABEL, number_text(current_map.width));
-    set_label_text(HEIGHT_LABEL, number_text(current_map.height));
+    set_label_text(PROPERTIES_WIDTH, number_text(current_map.width));
+    set_label_text(PROPERTIES_HEIGHT, number_text(current_map.height));
     return 0;
 }
 

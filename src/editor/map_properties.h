@@ -8,6 +8,26 @@ struct MapPropertiesDialog {
     BITMAP *backdrop;
 };
 
+// Widget slots of the dialog. Labels, buttons and fields number their slots apart,
+// so one number may name a label and a button at once.
+enum PropertiesSlot {
+    PROPERTIES_OKAY = 2,  // button and its caption
+    PROPERTIES_NAME = 5,  // field and the label before it
+    PROPERTIES_AUTHOR = 6,
+    PROPERTIES_DESCRIPTION = 7,
+    PROPERTIES_WIDE = 8,  // label before the width
+    PROPERTIES_WIDTH_UP = 8,
+    PROPERTIES_WIDTH_DOWN = 9,
+    PROPERTIES_WIDTH = 9,  // label showing the width in cells
+    PROPERTIES_HIGH = 10,  // label before the height
+    PROPERTIES_HEIGHT_UP = 10,
+    PROPERTIES_HEIGHT_DOWN = 11,
+    PROPERTIES_HEIGHT = 11,  // label showing the height in cells
+    PROPERTIES_TITLE = 15,   // label over the dialog
+};
+const int PROPERTIES_PANEL = 0;        // behind the whole dialog
+const int PROPERTIES_TITLE_PANEL = 1;  // behind the title
+
 extern MapPropertiesDialog properties_dialog;  // its backdrop exists only while the dialog is open
 
 int run_map_properties();

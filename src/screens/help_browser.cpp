@@ -6,6 +6,7 @@
 #include "core/present.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "text/font.h"
 #include "text/label.h"
 #include "text/text_table.h"
 #include "widgets/button.h"
@@ -19,13 +20,11 @@ const int PAGE_WIDTH = 416;
 const int PAGE_VIEW_HEIGHT = 384;
 const int PAGE_MARGIN = 10;
 
-const int EXIT_BUTTON = 0;
-const int TITLE_LABEL = 1;
 const int CAPTION_X = 88;  // centre of a 112-pixel "sml_01" button at x 32
 
 // The browser's buttons in creation order; each caption is the label of the button's slot.
 struct BrowserButton {
-    int slot;
+    HelpSlot slot;
     int x;
     int y;
     int caption_y;
@@ -34,10 +33,10 @@ struct BrowserButton {
 };
 
 const BrowserButton browser_buttons[] = {
-    {EXIT_BUTTON, 32, 424, 430, "exit", NULL},
-    {2, 32, 64, 70, "home", "index"},
-    {3, 32, 96, 102, "tile", "vave_rodiz"},
-    {4, 32, 128, 134, "about", "about"},
+    {HELP_EXIT, 32, 424, 430, "exit", NULL},
+    {HELP_HOME, 32, 64, 70, "home", "index"},
+    {HELP_TILES, 32, 96, 102, "tile", "vave_rodiz"},
+    {HELP_ABOUT, 32, 128, 134, "about", "about"},
 };
 
 // Three passes at the standing trans level leave about an eighth of the brightness.
@@ -51,10 +50,11 @@ void darken_backdrop(BITMAP *backdrop)
 
 void create_browser_widgets()
 {
-    create_label(TITLE_LABEL, 32, 32, " ", 2, -1, 0, 0);
+    create_label(HELP_TITLE, 32, 32, " ", FONT_LARGE, NO_WRAP, ALIGN_LEFT, REVEAL_AT_ONCE);
     for (const BrowserButton &button : browser_buttons) {
-        create_button(button.slot, button.x, button.y, "sml_01", 0);
-        create_label(button.slot, CAPTION_X, button.caption_y, get_text(screen_text, button.caption_key), 2, -1, 1, 0);
+        create_button(button.slot, button.x, button.y, "sml_01", NO_MARGIN);
+        create_label(button.slot, CAPTION_X, button.caption_y, get_text(screen_text, button.caption_key), FONT_LARGE,
+                     NO_WRAP, ALIGN_CENTRE, REVEAL_AT_ONCE);
     }
 }
 
@@ -91,8 +91,8 @@ int run_help_browser(HelpView &view, const std::string &topic)
     darken_backdrop(backdrop);
     create_browser_widgets();
 
-    while (!key_released(KEY_ESC) && !button_clicked(EXIT_BUTTON)) {
-        set_label_text(TITLE_LABEL, "Quillbrook Help - " + view.title[PAGE_SLOT]);
+    while (!key_released(KEY_ESC) && !button_clicked(HELP_EXIT)) {
+        set_label_text(HELP_TITLE, "Quillbrook Help - " + view.title[PAGE_SLOT]);
         draw_browser(view, backdrop);
         refresh_frame();
         open_clicked_topic(view);

@@ -5,6 +5,15 @@
 #include <string>
 #include "screens/help_page.h"
 
+// Widget slots of the browser; each button's caption is the label of its button's slot.
+enum HelpSlot {
+    HELP_EXIT,
+    HELP_TITLE,  // label only: the page's title over the page
+    HELP_HOME,
+    HELP_TILES,
+    HELP_ABOUT,
+};
+
 int open_help(const std::string &topic);
 int run_help_browser(HelpView &view, const std::string &topic);
 

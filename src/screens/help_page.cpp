@@ -14,22 +14,24 @@ namespace {
 // Tags that only switch collecting on; the block is laid out by its closing tag.
 const char *const opening_tags[] = {"title", "p", "h1", "h2", "h6"};
 
+const int NO_GAP = 0;
+
 // How each tag that lays out the collected content draws it. "br" keeps collecting and adds no gap.
 struct BlockStyle {
     const char *tag;
     int font;
     bool centred;
     bool rule;      // a white line under the block, across the text column
-    int gap_font;   // one line of this font is left empty below the block; 0 for none
+    int gap_font;   // one line of this font is left empty below the block, or NO_GAP
     bool closes;    // ends the element: collecting off
 };
 
 const BlockStyle block_styles[] = {
-    {"/p", 3, false, false, 3, true},
-    {"/h1", 2, true, true, 2, true},
-    {"/h2", 2, true, false, 2, true},
-    {"/h6", 1, true, false, 2, true},
-    {"br", 2, false, false, 0, false},
+    {"/p", FONT_MEDIUM, false, false, FONT_MEDIUM, true},
+    {"/h1", FONT_LARGE, true, true, FONT_LARGE, true},
+    {"/h2", FONT_LARGE, true, false, FONT_LARGE, true},
+    {"/h6", FONT_SMALL, true, false, FONT_LARGE, true},
+    {"br", FONT_LARGE, false, false, NO_GAP, false},
 };
 
 // Where the layout of one page stands between two characters of its file.
@@ -49,14 +51,14 @@ void lay_out_block(PageLayout &layout, const BlockStyle &style)
     int wrap = width - 2 * margin;
 
     if (style.centred)
-        draw_text_centred(style.font, width / 2, layout.y, layout.content, wrap, -1);
+        draw_text_centred(style.font, width / 2, layout.y, layout.content, wrap, WHOLE_TEXT);
     else
-        draw_text(style.font, margin, layout.y, layout.content, wrap, -1);
-    layout.y += text_height(style.font, layout.content, wrap, -1);
+        draw_text(style.font, margin, layout.y, layout.content, wrap, WHOLE_TEXT);
+    layout.y += text_height(style.font, layout.content, wrap, WHOLE_TEXT);
     if (style.rule)
         line(view.page[layout.slot], margin, layout.y, width - margin, layout.y, makecol(255, 255, 255));
-    if (style.gap_font)
-        layout.y += text_height(style.gap_font, " ", wrap, -1);
+    if (style.gap_font != NO_GAP)
+        layout.y += text_height(style.gap_font, " ", wrap, WHOLE_TEXT);
     layout.content.clear();
     if (style.closes)
         layout.collecting = false;

@@ -8,6 +8,7 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "text/font.h"
 #include "text/label.h"
 #include "widgets/button.h"
 
@@ -16,26 +17,26 @@ namespace {
 const char LANGUAGE_BACKGROUND_PATH[] = DATA_FOLDER BACKGROUND_FOLDER "generic_01.jpg";
 
 struct LanguageLabel {
-    int slot;
+    LanguageSlot slot;
     int x;
     int y;
     int font;
-    int align;  // 0 from x, 1 centred on x
+    int align;
     const char *text;
 };
 
 // No language is known yet, so these texts are fixed rather than read from a table.
 const LanguageLabel LANGUAGE_LABELS[] = {
-    {0, 320, 100, 2, 1, "Welcome to Quillbrook!"},
-    {1, 320, 132, 2, 1, "Please select a language."},
-    {2, 320, 148, 2, 1, "You may change this setting later by selecting \"Options\" from the main menu."},
-    {3, 16, 440, 1, 0, "Quillbrook"},
-    {4, 16, 448, 1, 0, "Ver. " VERSION_STRING},
-    {5, 16, 456, 1, 0, "(c) 2025-2026 The Quillbrook developers"},
+    {LANGUAGE_WELCOME, 320, 100, FONT_LARGE, ALIGN_CENTRE, "Welcome to Quillbrook!"},
+    {LANGUAGE_PLEASE_SELECT, 320, 132, FONT_LARGE, ALIGN_CENTRE, "Please select a language."},
+    {LANGUAGE_CHANGE_LATER, 320, 148, FONT_LARGE, ALIGN_CENTRE, "You may change this setting later by selecting \"Options\" from the main menu."},
+    {LANGUAGE_PRODUCT, 16, 440, FONT_SMALL, ALIGN_LEFT, "Quillbrook"},
+    {LANGUAGE_VERSION, 16, 448, FONT_SMALL, ALIGN_LEFT, "Ver. " VERSION_STRING},
+    {LANGUAGE_CREDIT, 16, 456, FONT_SMALL, ALIGN_LEFT, "(c) 2025-2026 The Quillbrook developers"},
 };
 
 struct LanguageButton {
-    int slot;
+    LanguageSlot slot;
     int x;
     const char *image;
     const char *code;  // stored in the language setting when clicked
@@ -45,30 +46,30 @@ const int LANGUAGE_BUTTON_Y = 250;
 
 // Left to right on screen: EN, DU, SW, SP.
 const LanguageButton LANGUAGE_BUTTONS[] = {
-    {1, 16, "en", "EN"},
-    {3, 120, "du", "DU"},
-    {2, 224, "sw", "SW"},
-    {4, 328, "sp", "SP"},
+    {LANGUAGE_EN, 16, "en", "EN"},
+    {LANGUAGE_DU, 120, "du", "DU"},
+    {LANGUAGE_SW, 224, "sw", "SW"},
+    {LANGUAGE_SP, 328, "sp", "SP"},
 };
 
 // Slots in the order their clicks are asked for.
-const int CLICK_ORDER[] = {1, 2, 3, 4};
+const LanguageSlot CLICK_ORDER[] = {LANGUAGE_EN, LANGUAGE_SW, LANGUAGE_DU, LANGUAGE_SP};
 
 }  // namespace
 
 int build_language_selection()
 {
     for (const LanguageLabel &label : LANGUAGE_LABELS)
-        create_label(label.slot, label.x, label.y, label.text, label.font, -1, label.align, 0);
+        create_label(label.slot, label.x, label.y, label.text, label.font, NO_WRAP, label.align, REVEAL_AT_ONCE);
     for (const LanguageButton &button : LANGUAGE_BUTTONS)
-        create_button(button.slot, button.x, LANGUAGE_BUTTON_Y, button.image, 0);
+        create_button(button.slot, button.x, LANGUAGE_BUTTON_Y, button.image, NO_MARGIN);
     return 0;
 }
 
 // The code of the first language button that reports a click, or an empty string.
 std::string chosen_language()
 {
-    for (int slot : CLICK_ORDER) {
+    for (LanguageSlot slot : CLICK_ORDER) {
         if (!button_clicked(slot))
             continue;
         for (const LanguageButton &button : LANGUAGE_BUTTONS)

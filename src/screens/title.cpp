@@ -23,45 +23,37 @@ const char TITLE_TEXT_NAME[] = "title";
 const char TITLE_BACKGROUND_PATH[] = DATA_FOLDER BACKGROUND_FOLDER "title_01.jpg";
 
 // The welcome panel keeps its bottom edge at y 447 and grows upwards with the text.
-const int WELCOME_FONT = 3;
+const int WELCOME_FONT = FONT_MEDIUM;
 const int WELCOME_WRAP = 272;
-const int WELCOME_PANEL_SLOT = 0;
 const int WELCOME_PANEL_X = 32;
 const int WELCOME_PANEL_WIDTH = 288;
 const int WELCOME_PANEL_BOTTOM = 432;  // top of the panel plus the text height
 const int WELCOME_PADDING = 8;
-const int WELCOME_LABEL_SLOT = 15;
-
-const int VERSION_LABEL_SLOT = 16;
 const int VERSION_X = 32;
 const int VERSION_Y = 460;
-const int VERSION_FONT = 1;
+const int VERSION_FONT = FONT_SMALL;
 
 const int BUTTON_X = 352;
 const int CAPTION_X = 480;  // centre of the 256-pixel buttons
 const int CAPTION_DROP = 5;
-const int CAPTION_FONT = 2;
+const int CAPTION_FONT = FONT_LARGE;
 const char BUTTON_IMAGE[] = "big_01";
 
-const int QUIT_SLOT = 0;
-const int EDITOR_SLOT = 4;
-const int HELP_SLOT = 6;
-
 struct TitleButton {
-    int slot;         // button and caption label share it
+    TitleSlot slot;
     int y;
     const char *key;  // caption in the "title" text table
 };
 
 // Top to bottom; quit sits in slot 0 at the foot of the column.
 const TitleButton TITLE_BUTTONS[] = {
-    {1, 232, "campaign"},
-    {2, 264, "multi"},
-    {3, 296, "tutorial"},
-    {4, 328, "editor"},
-    {5, 360, "options"},
-    {6, 392, "help"},
-    {0, 424, "quit"},
+    {TITLE_CAMPAIGN, 232, "campaign"},
+    {TITLE_MULTI, 264, "multi"},
+    {TITLE_TUTORIAL, 296, "tutorial"},
+    {TITLE_EDITOR, 328, "editor"},
+    {TITLE_OPTIONS, 360, "options"},
+    {TITLE_HELP, 392, "help"},
+    {TITLE_QUIT, 424, "quit"},
 };
 
 }  // namespace
@@ -70,19 +62,19 @@ int build_title_menu()
 {
     load_text_table(screen_text, TITLE_TEXT_NAME);
     std::string welcome = get_text(screen_text, "welcome");
-    int height = text_height(WELCOME_FONT, welcome, WELCOME_WRAP, -1);
+    int height = text_height(WELCOME_FONT, welcome, WELCOME_WRAP, WHOLE_TEXT);
 
-    create_panel(panel_pool, WELCOME_PANEL_SLOT, "window", WELCOME_PANEL_X, WELCOME_PANEL_BOTTOM - height,
+    create_panel(panel_pool, TITLE_WELCOME_PANEL, "window", WELCOME_PANEL_X, WELCOME_PANEL_BOTTOM - height,
                  WELCOME_PANEL_WIDTH, height + 2 * WELCOME_PADDING);
     for (const TitleButton &button : TITLE_BUTTONS) {
-        create_button(button.slot, BUTTON_X, button.y, BUTTON_IMAGE, 0);
+        create_button(button.slot, BUTTON_X, button.y, BUTTON_IMAGE, NO_MARGIN);
         create_label(button.slot, CAPTION_X, button.y + CAPTION_DROP, get_text(screen_text, button.key),
-                     CAPTION_FONT, -1, 1, 0);
+                     CAPTION_FONT, NO_WRAP, ALIGN_CENTRE, REVEAL_AT_ONCE);
     }
-    create_label(WELCOME_LABEL_SLOT, WELCOME_PANEL_X + WELCOME_PADDING,
-                 WELCOME_PANEL_BOTTOM + WELCOME_PADDING - height, welcome, WELCOME_FONT, WELCOME_WRAP, 0, 0);
-    create_label(VERSION_LABEL_SLOT, VERSION_X, VERSION_Y, get_text(screen_text, "ver") + " " + VERSION_STRING,
-                 VERSION_FONT, -1, 0, 0);
+    create_label(TITLE_WELCOME, WELCOME_PANEL_X + WELCOME_PADDING, WELCOME_PANEL_BOTTOM + WELCOME_PADDING - height,
+                 welcome, WELCOME_FONT, WELCOME_WRAP, ALIGN_LEFT, REVEAL_AT_ONCE);
+    create_label(TITLE_VERSION, VERSION_X, VERSION_Y, get_text(screen_text, "ver") + " " + VERSION_STRING,
+                 VERSION_FONT, NO_WRAP, ALIGN_LEFT, REVEAL_AT_ONCE);
     return 0;
 }
 
@@ -101,16 +93,16 @@ int run_title_menu()
     build_title_menu();
     load_title_background();
     for (;;) {
-        if (button_clicked(QUIT_SLOT) || key_released(KEY_ESC))
+        if (button_clicked(TITLE_QUIT) || key_released(KEY_ESC))
             break;
         blit(title_background, back_buffer, 0, 0, 0, 0, title_background->w, title_background->h);
         refresh_frame();
-        if (button_clicked(EDITOR_SLOT)) {
+        if (button_clicked(TITLE_EDITOR)) {
             reset_screen_widgets();
             run_map_editor();
             build_title_menu();
         }
-        if (button_clicked(HELP_SLOT)) {
+        if (button_clicked(TITLE_HELP)) {
             reset_screen_widgets();
             open_help("index");
             build_title_menu();

@@ -4,6 +4,20 @@
 
 #include <allegro.h>
 
+// Widget slots of the menu; each button's caption is the label of its button's slot.
+enum TitleSlot {
+    TITLE_QUIT,  // at the foot of the column
+    TITLE_CAMPAIGN,
+    TITLE_MULTI,
+    TITLE_TUTORIAL,
+    TITLE_EDITOR,
+    TITLE_OPTIONS,
+    TITLE_HELP,
+    TITLE_WELCOME = 15,  // label only
+    TITLE_VERSION = 16,  // label only
+};
+const int TITLE_WELCOME_PANEL = 0;  // the panel behind the welcome text
+
 extern BITMAP *title_background;  // loaded once, kept until the process ends
 
 int run_title_menu();

@@ -118,7 +118,7 @@ int text_height(int font, const std::string &text, int wrap_width, int count)
 
 static void draw_centred_line(int font, int centre_x, int y, const std::string &line)
 {
-    draw_text(font, centre_x - text_width(font, line) / 2, y, line, 0, -1);
+    draw_text(font, centre_x - text_width(font, line) / 2, y, line, NO_WRAP, WHOLE_TEXT);
 }
 
 // Lines are filled greedily with whole words, each centred by its own width.
@@ -128,7 +128,7 @@ int draw_text_centred(int font, int centre_x, int y, const std::string &text, in
     size_t n = text.size();
     size_t limit = (count < 0 || (size_t)count > n) ? n : (size_t)count;
     if (wrap_width <= 0) {
-        draw_text(font, centre_x - text_width(font, text) / 2, y, text, 0, (int)limit);
+        draw_text(font, centre_x - text_width(font, text) / 2, y, text, NO_WRAP, (int)limit);
         return 0;
     }
     std::string line;

@@ -8,6 +8,14 @@
 const int FONT_SLOTS = 10;
 const int GLYPH_COUNT = 256;
 
+// The font numbers loaded at start-up.
+const int FONT_SMALL = 1;   // 8-pixel cells
+const int FONT_LARGE = 2;   // 16-pixel cells
+const int FONT_MEDIUM = 3;  // 12-pixel cells
+
+const int NO_WRAP = -1;     // a wrap width that breaks lines only at the line-break escape
+const int WHOLE_TEXT = -1;  // a count that takes the text to its end
+
 struct FontSheet {
     BITMAP *sheet;
     int cell_height;

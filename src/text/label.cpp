@@ -18,7 +18,7 @@ int create_label(int slot, int x, int y, const std::string &text, int font, int 
     l.reveal_speed = reveal_speed;
     l.text = text;
     l.reveal_delay = 0;
-    l.shown = reveal_speed != 0 ? 0 : (int)text.size();
+    l.shown = reveal_speed != REVEAL_AT_ONCE ? 0 : (int)text.size();
     return 0;
 }
 
@@ -62,9 +62,9 @@ void draw_labels()
         if (!l.active)
             continue;
         reveal_label(l);
-        if (l.align == 0)
+        if (l.align == ALIGN_LEFT)
             draw_text(l.font, l.x, l.y, l.text, l.wrap_width, l.shown);
-        else if (l.align == 1)
+        else if (l.align == ALIGN_CENTRE)
             draw_text_centred(l.font, l.x, l.y, l.text, l.wrap_width, l.shown);
     }
 }

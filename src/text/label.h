@@ -6,9 +6,13 @@
 
 const int LABEL_SLOTS = 100;
 
+const int ALIGN_LEFT = 0;      // drawn from x
+const int ALIGN_CENTRE = 1;    // each line centred on x
+const int REVEAL_AT_ONCE = 0;  // the reveal speed of a label shown whole from its first frame
+
 struct TextLabel {
     unsigned char active;
-    int align;          // 0 left from x, 1 centred on x, other values not drawn
+    int align;          // ALIGN_LEFT or ALIGN_CENTRE; other values are not drawn
     int font;
     int reveal_speed;   // 0 all at once, N > 0 N characters a frame, -N one every N + 1 frames
     int reveal_delay;

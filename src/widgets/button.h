@@ -6,6 +6,7 @@
 #include <string>
 
 const int BUTTON_SLOTS = 100;
+const int NO_MARGIN = 0;  // a hit margin that keeps the hit area to the picture
 
 struct Button {
     BITMAP *image_down;

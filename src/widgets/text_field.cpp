@@ -64,7 +64,7 @@ int type_into_text_field(TextFieldPool &pool, int key)
     int scancode = (key >> 8) & 0xff;
     if (character > 31 && character != 127) {
         std::string candidate = text + (char)character;
-        if (text_height(pool.font[slot], candidate, pool.width[slot], -1) <= pool.height[slot])
+        if (text_height(pool.font[slot], candidate, pool.width[slot], WHOLE_TEXT) <= pool.height[slot])
             text = candidate;
     }
     if (scancode == KEY_BACKSPACE && !text.empty())
@@ -92,7 +92,7 @@ int draw_text_fields(TextFieldPool &pool)
             continue;
         bool focused = slot == pool.focused;
         std::string shown = focused ? pool.text[slot] + "|" : pool.text[slot];
-        draw_text(pool.font[slot], pool.x[slot], pool.y[slot], shown, pool.width[slot], -1);
+        draw_text(pool.font[slot], pool.x[slot], pool.y[slot], shown, pool.width[slot], WHOLE_TEXT);
         int colour = focused ? makecol(255, 255, 0) : makecol(255, 255, 255);
         rect(back_buffer, pool.x[slot] - 2, pool.y[slot] - 2, pool.x[slot] + pool.width[slot] + 1,
              pool.y[slot] + pool.height[slot], colour);
