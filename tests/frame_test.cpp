@@ -101,23 +101,25 @@ TEST(FrameTicks, PiledUpTicksAreDroppedAndTheNextFrameWaitsForAFreshOne)
 
 TEST(FrameRate, TheShownCountIsTheFramesOfTheLastWholeSecond)
 {
+    // The overlay is off, so each call only counts its frame.
     debug_mode = false;
+    clear_key_latches();
     second_ticks = 0;
     fps_frame_count = 0;
     fps_shown = 0;
     for (int i = 0; i < 5; i++)
-        count_frame();
+        draw_fps_overlay();
     EXPECT_EQ(fps_shown, 0) << "nothing shown during the first second";
     second_timer_tick();
-    count_frame();
+    draw_fps_overlay();
     EXPECT_EQ(fps_shown, 5);
     EXPECT_EQ(fps_frame_count, 1) << "the frame that closes a second is the first of the next";
-    count_frame();
-    count_frame();
+    draw_fps_overlay();
+    draw_fps_overlay();
     second_timer_tick();
     second_timer_tick();
     second_timer_tick();
-    count_frame();
+    draw_fps_overlay();
     EXPECT_EQ(fps_shown, 3) << "a long pause still closes only one second";
     EXPECT_FALSE(second_elapsed());
 }

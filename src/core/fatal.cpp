@@ -13,6 +13,9 @@ void fatal_error(int code, const char *format, ...)
     va_start(args, format);
     vsnprintf(message, sizeof message, format, args);
     va_end(args);
+    // When starting the library is what failed, trying again would only fail again.
+    if (!system_driver && code != EXIT_NO_LIBRARY)
+        allegro_init();
     allegro_message("%s", message);
     exit(code);
 }

@@ -56,6 +56,14 @@ void reset_screen_widgets()
     clear_key_latches();
 }
 
+int open_screen_over(int (*screen)(), int (*rebuild)())
+{
+    reset_screen_widgets();
+    screen();
+    rebuild();
+    return 0;
+}
+
 bool key_released(int code)
 {
     if (!key_release_latch[code])
@@ -112,7 +120,7 @@ bool second_elapsed()
 }
 
 // Runs every frame, overlay shown or not, so the count is right when it appears.
-void count_frame()
+static void count_frame()
 {
     if (second_elapsed()) {
         fps_shown = fps_frame_count;
@@ -129,9 +137,7 @@ void draw_fps_overlay()
     count_frame();
     if (!debug_mode)
         return;
-    drawing_mode(DRAW_MODE_TRANS, NULL, 0, 0);
-    rectfill(back_buffer, FPS_BOX_LEFT, FPS_BOX_TOP, FPS_BOX_RIGHT, FPS_BOX_BOTTOM, makecol(0, 0, 0));
-    solid_mode();
+    fill_translucent(back_buffer, FPS_BOX_LEFT, FPS_BOX_TOP, FPS_BOX_RIGHT, FPS_BOX_BOTTOM, makecol(0, 0, 0));
     char text[32];
     snprintf(text, sizeof text, "FPS: %-ld", (long)fps_shown);
     draw_text_centred(FONT_SMALL, FPS_TEXT_CENTRE, FPS_TEXT_TOP, text, NO_WRAP, WHOLE_TEXT);

@@ -15,6 +15,10 @@ extern unsigned char key_release_latch[KEY_LATCH_SIZE];  // 1 for a release not 
 
 void refresh_frame();
 void reset_screen_widgets();
+
+// Runs another screen over the caller's. The widget pools and screen_text are shared, so the
+// caller's widgets go first, and rebuild makes its texts and widgets again when screen returns.
+int open_screen_over(int (*screen)(), int (*rebuild)());
 bool key_released(int code);
 void clear_key_latches();
 void update_key_latches();
@@ -22,7 +26,6 @@ void frame_timer_tick();
 void second_timer_tick();
 void wait_for_frame_tick();
 bool second_elapsed();
-void count_frame();
 void draw_fps_overlay();
 void handle_display_hotkeys();
 

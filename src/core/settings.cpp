@@ -6,7 +6,6 @@
 
 #include "core/fatal.h"
 #include "core/paths.h"
-#include "core/startup.h"
 
 bool windowed_mode = false;
 bool debug_mode = false;

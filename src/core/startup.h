@@ -7,14 +7,6 @@
 const int SCREEN_WIDTH = 640;
 const int SCREEN_HEIGHT = 480;
 
-// Exit codes of the fatal start-up conditions.
-const int EXIT_NO_LIBRARY = 101;
-const int EXIT_NO_TIMER = 201;
-const int EXIT_NO_FULLSCREEN = 301;
-const int EXIT_NO_WINDOW = 302;
-const int EXIT_NO_BACK_BUFFER = 303;
-const int EXIT_MISSING_FILE = -1;
-
 extern BITMAP *back_buffer;    // every screen draws here; presented once a frame
 extern BITMAP *mouse_pointer;  // the pointer sprite, or NULL for Allegro's arrow
 

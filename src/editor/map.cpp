@@ -75,6 +75,23 @@ static int cell_at(const Map &map, int layer, int column, int row)
     return map.cells[layer][column][row];
 }
 
+// Each cell gets its top edge and the rest of its left edge, so every grid pixel is darkened once.
+static int draw_grid(int offset_x, int offset_y)
+{
+    int black = makecol(0, 0, 0);
+    drawing_mode(DRAW_MODE_TRANS, NULL, 0, 0);
+    for (int j = -1; j < DRAWN_ROWS - 1; j++) {
+        for (int i = -1; i < DRAWN_COLUMNS - 1; i++) {
+            int x = offset_x + TILE_SIZE * i;
+            int y = offset_y + TILE_SIZE * j;
+            line(back_buffer, x, y, x + TILE_SIZE - 1, y, black);
+            line(back_buffer, x, y + 1, x, y + TILE_SIZE - 1, black);
+        }
+    }
+    solid_mode();
+    return 0;
+}
+
 int draw_map(Map &map, int scroll_x, int scroll_y, int offset_x, int offset_y)
 {
     for (int layer = 0; layer < MAP_LAYERS; layer++) {
@@ -90,24 +107,7 @@ int draw_map(Map &map, int scroll_x, int scroll_y, int offset_x, int offset_y)
         }
     }
     if (map.show_grid)
-        draw_grid(map, offset_x, offset_y);
-    return 0;
-}
-
-// Each cell gets its top edge and the rest of its left edge, so every grid pixel is darkened once.
-int draw_grid(Map &, int offset_x, int offset_y)
-{
-    int black = makecol(0, 0, 0);
-    drawing_mode(DRAW_MODE_TRANS, NULL, 0, 0);
-    for (int j = -1; j < DRAWN_ROWS - 1; j++) {
-        for (int i = -1; i < DRAWN_COLUMNS - 1; i++) {
-            int x = offset_x + TILE_SIZE * i;
-            int y = offset_y + TILE_SIZE * j;
-            line(back_buffer, x, y, x + TILE_SIZE - 1, y, black);
-            line(back_buffer, x, y + 1, x, y + TILE_SIZE - 1, black);
-        }
-    }
-    solid_mode();
+        draw_grid(offset_x, offset_y);
     return 0;
 }
 

@@ -31,7 +31,6 @@ int clear_map_info(Map &map);
 int clear_map_cells(Map &map);
 int load_tileset(Map &map, const std::string &name);
 int draw_map(Map &map, int scroll_x, int scroll_y, int offset_x, int offset_y);
-int draw_grid(Map &map, int offset_x, int offset_y);
 int toggle_grid(Map &map);
 
 #endif

@@ -12,6 +12,7 @@
 #include "text/label.h"
 #include "text/text_table.h"
 #include "widgets/button.h"
+#include "widgets/panel.h"
 
 MapEditor editor_state;
 int scroll_delay_x = 0;
@@ -21,6 +22,26 @@ const int SCROLL_DIVISOR = 4;
 const int EDGE_ZONE = 32;  // pointer this close to a screen edge scrolls the view
 const int PREVIEW_DX = 8;  // the tile preview sits right of and above the pointer
 const int PREVIEW_DY = -8;
+
+const int HIGHEST_TILE = 25;  // the last tile the minus and plus keys reach
+
+// Scroll directions, laid out as on the numeric keypad.
+const int SCROLL_DOWN = 2;
+const int SCROLL_LEFT = 4;
+const int SCROLL_RIGHT = 6;
+const int SCROLL_UP = 8;
+
+// Widget slots of the editor menu; each button's caption is the label of its button's slot.
+enum MenuSlot {
+    MENU_CONTINUE,
+    MENU_PROPERTIES,
+    MENU_SAVE,
+    MENU_RESTORE,
+    MENU_FACTION_EDITOR,
+    MENU_PREPARATION_EDITOR,
+    MENU_HELP,
+    MENU_QUIT,
+};
 
 // The darkened box behind the menu, corners inclusive.
 const int MENU_SHADE_LEFT = 164;
@@ -49,123 +70,7 @@ const int MENU_BUTTON_X = 192;
 const int MENU_CAPTION_X = 320;
 const int MENU_CAPTION_DY = 5;
 
-int run_map_editor()
-{
-    map_editor_loop(editor_state);
-    return 0;
-}
-
-// The selected tile, the layer and any scroll under way carry over from the last visit.
-int enter_map_editor(MapEditor &editor)
-{
-    editor.quit = false;
-    editor.scroll_x = 0;
-    editor.scroll_y = 0;
-    reset_map(current_map);
-    editor.scroll_divisor = SCROLL_DIVISOR;
-    load_text_table(screen_text, "map_editor");
-    load_tileset(current_map, "001");
-    return 0;
-}
-
-int map_editor_loop(MapEditor &editor)
-{
-    enter_map_editor(editor);
-    while (!editor.quit) {
-        draw_editing_frame(editor);
-        refresh_frame();
-        handle_editing_input(editor);
-    }
-    return 0;
-}
-
-int draw_editing_frame(MapEditor &editor)
-{
-    clear_bitmap(back_buffer);
-    draw_map(current_map, editor.scroll_x, editor.scroll_y, editor.offset_x, editor.offset_y);
-    update_map_cursor(editor);
-    drawing_mode(DRAW_MODE_TRANS, NULL, 0, 0);
-    rectfill(back_buffer, editor.cursor_px, editor.cursor_py, editor.cursor_px + TILE_SIZE - 1,
-             editor.cursor_py + TILE_SIZE - 1, makecol(255, 255, 255));
-    solid_mode();
-    if (editor.selected_tile != 0)
-        masked_blit(current_map.tileset, back_buffer, TILESET_COLUMN_X, TILE_IMAGE_HEIGHT * editor.selected_tile,
-                    mouse_x + PREVIEW_DX, mouse_y + PREVIEW_DY, TILE_SIZE, TILE_IMAGE_HEIGHT);
-    return 0;
-}
-
-int handle_editing_input(MapEditor &editor)
-{
-    keep_view_in_map(editor);
-    advance_scroll(editor);
-    request_scrolls(editor);
-    paint_or_pick(editor);
-    choose_tile(editor);
-    if (key_released(KEY_G))
-        toggle_grid(current_map);
-    if (key_released(KEY_F1)) {
-        open_help("index");
-        load_text_table(screen_text, "map_editor");
-    }
-    if (key_released(KEY_ESC))
-        run_map_editor_menu(editor);
-    return 0;
-}
-
-// Only an upper bound: the dialog never lets the map be smaller than the view.
-int keep_view_in_map(MapEditor &editor)
-{
-    if (editor.scroll_x > current_map.width - VIEW_COLUMNS)
-        editor.scroll_x = current_map.width - VIEW_COLUMNS;
-    if (editor.scroll_y > current_map.height - VIEW_ROWS)
-        editor.scroll_y = current_map.height - VIEW_ROWS;
-    return 0;
-}
-
-// Arrow keys are read as held keys, not through the release latch.
-int request_scrolls(MapEditor &editor)
-{
-    if ((mouse_x > SCREEN_WIDTH - EDGE_ZONE || key[KEY_RIGHT]) && editor.scroll_x < current_map.width - VIEW_COLUMNS)
-        request_scroll(editor, SCROLL_RIGHT);
-    if ((mouse_x < EDGE_ZONE || key[KEY_LEFT]) && editor.scroll_x > 0)
-        request_scroll(editor, SCROLL_LEFT);
-    if ((mouse_y > SCREEN_HEIGHT - EDGE_ZONE || key[KEY_DOWN]) && editor.scroll_y < current_map.height - VIEW_ROWS)
-        request_scroll(editor, SCROLL_DOWN);
-    if ((mouse_y < EDGE_ZONE || key[KEY_UP]) && editor.scroll_y > 0)
-        request_scroll(editor, SCROLL_UP);
-    return 0;
-}
-
-// Both act every frame the button is held; a cell outside the stored array is left alone.
-int paint_or_pick(MapEditor &editor)
-{
-    int column = editor.cursor_x + editor.scroll_x;
-    int row = editor.cursor_y + editor.scroll_y;
-    if (column < 0 || column >= MAP_MAX_CELLS || row < 0 || row >= MAP_MAX_CELLS)
-        return 0;
-    if (editor.layer < 0 || editor.layer >= MAP_LAYERS)
-        return 0;
-    int &cell = current_map.cells[editor.layer][column][row];
-    if (mouse_b & 1)
-        cell = editor.selected_tile;
-    if (mouse_b & 2)
-        editor.selected_tile = cell;
-    return 0;
-}
-
-// The keypad key is asked first; when it acted, the main key's release waits for the next frame.
-int choose_tile(MapEditor &editor)
-{
-    if ((key_released(KEY_MINUS_PAD) && editor.selected_tile > 0) ||
-        (key_released(KEY_MINUS) && editor.selected_tile > 0))
-        editor.selected_tile--;
-    if ((key_released(KEY_PLUS_PAD) && editor.selected_tile < HIGHEST_TILE) ||
-        (key_released(KEY_EQUALS) && editor.selected_tile < HIGHEST_TILE))
-        editor.selected_tile++;
-    return 0;
-}
-
-int update_map_cursor(MapEditor &editor)
+static int update_map_cursor(MapEditor &editor)
 {
     editor.cursor_x = mouse_x / TILE_SIZE;
     editor.cursor_y = mouse_y / TILE_SIZE;
@@ -174,9 +79,19 @@ int update_map_cursor(MapEditor &editor)
     return 0;
 }
 
+// Only an upper bound: the dialog never lets the map be smaller than the view.
+static int keep_view_in_map(MapEditor &editor)
+{
+    if (editor.scroll_x > current_map.width - VIEW_COLUMNS)
+        editor.scroll_x = current_map.width - VIEW_COLUMNS;
+    if (editor.scroll_y > current_map.height - VIEW_ROWS)
+        editor.scroll_y = current_map.height - VIEW_ROWS;
+    return 0;
+}
+
 // A positive offset slides the picture right or down and ends one cell back;
 // a negative one slides it left or up and ends one cell on.
-int advance_scroll(MapEditor &editor)
+static int advance_scroll(MapEditor &editor)
 {
     int step = TILE_SIZE / editor.scroll_divisor;
     if (editor.offset_x > 0)
@@ -205,7 +120,7 @@ int advance_scroll(MapEditor &editor)
 }
 
 // Every request counts its axis's delay down; a scroll starts only from rest with the delay used up.
-int request_scroll(MapEditor &editor, int direction)
+static int request_scroll(MapEditor &editor, int direction)
 {
     int step = TILE_SIZE / editor.scroll_divisor;
     bool horizontal = direction == SCROLL_RIGHT || direction == SCROLL_LEFT;
@@ -225,24 +140,71 @@ int request_scroll(MapEditor &editor, int direction)
     return 0;
 }
 
-int run_map_editor_menu(MapEditor &editor)
+// Arrow keys are read as held keys, not through the release latch.
+static int request_scrolls(MapEditor &editor)
+{
+    if ((mouse_x > SCREEN_WIDTH - EDGE_ZONE || key[KEY_RIGHT]) && editor.scroll_x < current_map.width - VIEW_COLUMNS)
+        request_scroll(editor, SCROLL_RIGHT);
+    if ((mouse_x < EDGE_ZONE || key[KEY_LEFT]) && editor.scroll_x > 0)
+        request_scroll(editor, SCROLL_LEFT);
+    if ((mouse_y > SCREEN_HEIGHT - EDGE_ZONE || key[KEY_DOWN]) && editor.scroll_y < current_map.height - VIEW_ROWS)
+        request_scroll(editor, SCROLL_DOWN);
+    if ((mouse_y < EDGE_ZONE || key[KEY_UP]) && editor.scroll_y > 0)
+        request_scroll(editor, SCROLL_UP);
+    return 0;
+}
+
+// The keypad key is asked first; when it acted, the main key's release waits for the next frame.
+static int choose_tile(MapEditor &editor)
+{
+    if ((key_released(KEY_MINUS_PAD) && editor.selected_tile > 0) ||
+        (key_released(KEY_MINUS) && editor.selected_tile > 0))
+        editor.selected_tile--;
+    if ((key_released(KEY_PLUS_PAD) && editor.selected_tile < HIGHEST_TILE) ||
+        (key_released(KEY_EQUALS) && editor.selected_tile < HIGHEST_TILE))
+        editor.selected_tile++;
+    return 0;
+}
+
+static int build_map_editor_menu()
+{
+    for (const MenuRow &row : MENU_ROWS) {
+        create_button(row.slot, MENU_BUTTON_X, row.y, "big_01", NO_MARGIN);
+        create_label(row.slot, MENU_CAPTION_X, row.y + MENU_CAPTION_DY, get_text(screen_text, row.key), FONT_LARGE,
+                     NO_WRAP, ALIGN_CENTRE, REVEAL_AT_ONCE);
+    }
+    return 0;
+}
+
+// The menu's texts went with the help browser, which fills screen_text with its own.
+static int rebuild_menu_after_help()
+{
+    load_text_table(screen_text, "map_editor");
+    build_map_editor_menu();
+    return 0;
+}
+
+// The map as it stood, a scroll under way frozen, darkened behind the buttons.
+static int draw_menu_frame(MapEditor &editor)
+{
+    clear_bitmap(back_buffer);
+    draw_map(current_map, editor.scroll_x, editor.scroll_y, editor.offset_x, editor.offset_y);
+    fill_translucent(back_buffer, MENU_SHADE_LEFT, MENU_SHADE_TOP, MENU_SHADE_RIGHT, MENU_SHADE_BOTTOM,
+                     makecol(0, 0, 0));
+    return 0;
+}
+
+static int run_map_editor_menu(MapEditor &editor)
 {
     clear_key_latches();
     build_map_editor_menu();
     while (!button_clicked(MENU_CONTINUE)) {
         draw_menu_frame(editor);
         refresh_frame();
-        if (button_clicked(MENU_PROPERTIES)) {
-            reset_screen_widgets();
-            run_map_properties();
-            build_map_editor_menu();
-        }
-        if (button_clicked(MENU_HELP)) {
-            reset_screen_widgets();
-            open_help("index");
-            load_text_table(screen_text, "map_editor");
-            build_map_editor_menu();
-        }
+        if (button_clicked(MENU_PROPERTIES))
+            open_screen_over(run_map_properties, build_map_editor_menu);
+        if (button_clicked(MENU_HELP))
+            open_screen_over([] { return open_help("index"); }, rebuild_menu_after_help);
         if (button_clicked(MENU_QUIT)) {
             editor.quit = true;
             break;
@@ -250,29 +212,79 @@ int run_map_editor_menu(MapEditor &editor)
         if (key_released(KEY_ESC))
             break;
     }
-    clear_key_latches();
-    destroy_buttons();
-    clear_labels();
+    reset_screen_widgets();
     return 0;
 }
 
-// The map as it stood, a scroll under way frozen, darkened behind the buttons.
-int draw_menu_frame(MapEditor &editor)
+// The selected tile, the layer and any scroll under way carry over from the last visit.
+int enter_map_editor(MapEditor &editor)
+{
+    editor.quit = false;
+    editor.scroll_x = 0;
+    editor.scroll_y = 0;
+    reset_map(current_map);
+    editor.scroll_divisor = SCROLL_DIVISOR;
+    load_text_table(screen_text, "map_editor");
+    load_tileset(current_map, "001");
+    return 0;
+}
+
+int run_map_editor()
+{
+    MapEditor &editor = editor_state;
+    enter_map_editor(editor);
+    while (!editor.quit) {
+        draw_editing_frame(editor);
+        refresh_frame();
+        handle_editing_input(editor);
+    }
+    return 0;
+}
+
+int draw_editing_frame(MapEditor &editor)
 {
     clear_bitmap(back_buffer);
     draw_map(current_map, editor.scroll_x, editor.scroll_y, editor.offset_x, editor.offset_y);
-    drawing_mode(DRAW_MODE_TRANS, NULL, 0, 0);
-    rectfill(back_buffer, MENU_SHADE_LEFT, MENU_SHADE_TOP, MENU_SHADE_RIGHT, MENU_SHADE_BOTTOM, makecol(0, 0, 0));
-    solid_mode();
+    update_map_cursor(editor);
+    fill_translucent(back_buffer, editor.cursor_px, editor.cursor_py, editor.cursor_px + TILE_SIZE - 1,
+                     editor.cursor_py + TILE_SIZE - 1, makecol(255, 255, 255));
+    if (editor.selected_tile != 0)
+        masked_blit(current_map.tileset, back_buffer, TILESET_COLUMN_X, TILE_IMAGE_HEIGHT * editor.selected_tile,
+                    mouse_x + PREVIEW_DX, mouse_y + PREVIEW_DY, TILE_SIZE, TILE_IMAGE_HEIGHT);
     return 0;
 }
 
-int build_map_editor_menu()
+int handle_editing_input(MapEditor &editor)
 {
-    for (const MenuRow &row : MENU_ROWS) {
-        create_button(row.slot, MENU_BUTTON_X, row.y, "big_01", NO_MARGIN);
-        create_label(row.slot, MENU_CAPTION_X, row.y + MENU_CAPTION_DY, get_text(screen_text, row.key), FONT_LARGE,
-                     NO_WRAP, ALIGN_CENTRE, REVEAL_AT_ONCE);
+    keep_view_in_map(editor);
+    advance_scroll(editor);
+    request_scrolls(editor);
+    paint_or_pick(editor);
+    choose_tile(editor);
+    if (key_released(KEY_G))
+        toggle_grid(current_map);
+    if (key_released(KEY_F1)) {
+        open_help("index");
+        load_text_table(screen_text, "map_editor");
     }
+    if (key_released(KEY_ESC))
+        run_map_editor_menu(editor);
+    return 0;
+}
+
+// Both act every frame the button is held; a cell outside the stored array is left alone.
+int paint_or_pick(MapEditor &editor)
+{
+    int column = editor.cursor_x + editor.scroll_x;
+    int row = editor.cursor_y + editor.scroll_y;
+    if (column < 0 || column >= MAP_MAX_CELLS || row < 0 || row >= MAP_MAX_CELLS)
+        return 0;
+    if (editor.layer < 0 || editor.layer >= MAP_LAYERS)
+        return 0;
+    int &cell = current_map.cells[editor.layer][column][row];
+    if (mouse_b & 1)
+        cell = editor.selected_tile;
+    if (mouse_b & 2)
+        editor.selected_tile = cell;
     return 0;
 }

@@ -64,24 +64,6 @@ static std::string number_text(int value)
     return text;
 }
 
-int run_map_properties()
-{
-    map_properties_loop(properties_dialog);
-    return 0;
-}
-
-int map_properties_loop(MapPropertiesDialog &dialog)
-{
-    build_map_properties(dialog);
-    while (!button_clicked(PROPERTIES_OKAY)) {
-        draw_properties_backdrop(dialog);
-        refresh_frame();
-        handle_size_clicks();
-    }
-    close_map_properties(dialog);
-    return 0;
-}
-
 static void create_dialog_widget(const DialogRow &row)
 {
     switch (row.widget) {
@@ -114,7 +96,7 @@ int build_map_properties(MapPropertiesDialog &dialog)
 }
 
 // Without memory for the frozen picture the dialog still works, over black.
-int draw_properties_backdrop(MapPropertiesDialog &dialog)
+static int draw_properties_backdrop(MapPropertiesDialog &dialog)
 {
     if (dialog.backdrop)
         blit(dialog.backdrop, back_buffer, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -145,5 +127,18 @@ int close_map_properties(MapPropertiesDialog &dialog)
         destroy_bitmap(dialog.backdrop);
     dialog.backdrop = NULL;
     reset_screen_widgets();
+    return 0;
+}
+
+int run_map_properties()
+{
+    MapPropertiesDialog &dialog = properties_dialog;
+    build_map_properties(dialog);
+    while (!button_clicked(PROPERTIES_OKAY)) {
+        draw_properties_backdrop(dialog);
+        refresh_frame();
+        handle_size_clicks();
+    }
+    close_map_properties(dialog);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "text/label.h"
 #include "text/text_table.h"
 #include "widgets/button.h"
+#include "widgets/panel.h"
 
 namespace {
 
@@ -42,10 +43,8 @@ const BrowserButton browser_buttons[] = {
 // Three passes at the standing trans level leave about an eighth of the brightness.
 void darken_backdrop(BITMAP *backdrop)
 {
-    drawing_mode(DRAW_MODE_TRANS, NULL, 0, 0);
     for (int pass = 0; pass < 3; pass++)
-        rectfill(backdrop, 16, 16, 624, 464, makecol(0, 0, 0));
-    solid_mode();
+        fill_translucent(backdrop, 16, 16, 624, 464, makecol(0, 0, 0));
 }
 
 void create_browser_widgets()
@@ -76,12 +75,7 @@ void open_clicked_topic(HelpView &view)
 
 int open_help(const std::string &topic)
 {
-    run_help_browser(help_view, topic);
-    return 0;
-}
-
-int run_help_browser(HelpView &view, const std::string &topic)
-{
+    HelpView &view = help_view;
     BITMAP *backdrop = create_bitmap(SCREEN_W, SCREEN_H);
     load_text_table(screen_text, "html");
     view.base_path = std::string(DATA_FOLDER) + TEXT_FOLDER + language + "/" + MANUAL_FOLDER;

@@ -15,6 +15,5 @@ enum HelpSlot {
 };
 
 int open_help(const std::string &topic);
-int run_help_browser(HelpView &view, const std::string &topic);
 
 #endif

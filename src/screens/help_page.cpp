@@ -110,8 +110,6 @@ int init_help_page(HelpView &view, int slot, int screen_x, int screen_y, int wid
     if (view.page[slot])
         destroy_bitmap(view.page[slot]);
     view.page[slot] = create_bitmap(width, HELP_PAGE_HEIGHT);
-    clear_bitmap(view.page[slot]);
-    replace_colour(view.page[slot], makecol(0, 0, 0), makecol(255, 0, 255));
     return 0;
 }
 

@@ -106,8 +106,7 @@ void run_language_selection()
         }
     }
     destroy_bitmap(background);
-    destroy_buttons();
-    clear_labels();
+    reset_screen_widgets();
     let_go_of_escape();
     clear_key_latches();
 }

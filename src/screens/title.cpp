@@ -97,16 +97,10 @@ int run_title_menu()
             break;
         blit(title_background, back_buffer, 0, 0, 0, 0, title_background->w, title_background->h);
         refresh_frame();
-        if (button_clicked(TITLE_EDITOR)) {
-            reset_screen_widgets();
-            run_map_editor();
-            build_title_menu();
-        }
-        if (button_clicked(TITLE_HELP)) {
-            reset_screen_widgets();
-            open_help("index");
-            build_title_menu();
-        }
+        if (button_clicked(TITLE_EDITOR))
+            open_screen_over(run_map_editor, build_title_menu);
+        if (button_clicked(TITLE_HELP))
+            open_screen_over([] { return open_help("index"); }, build_title_menu);
     }
     reset_screen_widgets();
     return 0;

@@ -2,7 +2,6 @@
 #include "text/font.h"
 
 #include "core/fatal.h"
-#include "core/startup.h"
 #include "text/colour.h"
 
 FontSheet font_sheets[FONT_SLOTS];

@@ -1,12 +1,9 @@
 // text_table.cpp -- reads a language's text file into the table the screens take captions from
 #include "text/text_table.h"
 
-#include <allegro.h>
-
 #include "core/fatal.h"
 #include "core/paths.h"
 #include "core/settings.h"
-#include "core/startup.h"
 
 TextTable screen_text;
 
@@ -14,12 +11,9 @@ int load_text_table(TextTable &table, const std::string &name)
 {
     std::string path = DATA_FOLDER TEXT_FOLDER + language + "/" + name + ".txt";
     FILE *file = fopen(path.c_str(), "rt");
-    if (!file) {
-        if (!system_driver)  // a second start while the display is up would take it down
-            allegro_init();
+    if (!file)
         fatal_error(EXIT_MISSING_FILE, "Cannot find the %s file.  Check and make sure that it is present.",
                     path.c_str());
-    }
     clear_text_table(table);
     read_text_entries(table, file);
     fclose(file);
@@ -106,7 +100,7 @@ int add_text_entry(TextTable &table, const std::string &key, const std::string &
 }
 
 // Free slots take part too: an empty key finds the first free slot.
-int find_text_entry(const TextTable &table, const std::string &key)
+static int find_text_entry(const TextTable &table, const std::string &key)
 {
     for (int i = 0; i < TEXT_TABLE_SLOTS; i++)
         if (table.keys[i] == key)

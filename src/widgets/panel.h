@@ -2,10 +2,10 @@
 #ifndef QB_PANEL_H
 #define QB_PANEL_H
 
+#include <allegro.h>
 #include <string>
 
 const int PANEL_SLOTS = 50;
-const int PANEL_ALPHA = 192;
 const int DEFAULT_TRANS_ALPHA = 127;  // the blender everything else relies on
 
 struct PanelPool {
@@ -22,5 +22,8 @@ int create_panel(PanelPool &pool, int slot, std::string style, int x, int y, int
 int clear_panel(PanelPool &pool, int slot);
 int clear_panels(PanelPool &pool);
 int draw_panels(PanelPool &pool);
+
+// Blends colour over the rectangle, corners inclusive, with the trans blender as it stands.
+int fill_translucent(BITMAP *target, int left, int top, int right, int bottom, int colour);
 
 #endif
