@@ -3,10 +3,13 @@
 
 #include <jpgalleg.h>
 #include <loadpng.h>
+#include <cstdio>
+#include <string>
 
 #include "core/fatal.h"
 #include "core/frame.h"
 #include "core/paths.h"
+#include "core/picture.h"
 #include "core/platform.h"
 #include "core/settings.h"
 #include "widgets/panel.h"
@@ -71,9 +74,15 @@ static bool shift_held()
     return key[KEY_LSHIFT] || key[KEY_RSHIFT] || shift_held_on_display();
 }
 
+// The program can do without its pointer picture: Allegro's arrow stands in, and only
+// standard error says why.
 static void load_mouse_pointer()
 {
-    mouse_pointer = load_bitmap(DATA_FOLDER MOUSE_FOLDER "pointer_01.bmp", NULL);
+    std::string why;
+    mouse_pointer = load_picture(DATA_FOLDER MOUSE_FOLDER "pointer_01.bmp",
+                                 "Cannot find the mouse pointer %s, or it may be corrupt.", why);
+    if (!mouse_pointer)
+        fprintf(stderr, "%s The standard arrow is shown instead.\n", why.c_str());
     set_mouse_sprite(mouse_pointer);
     set_mouse_sprite_focus(POINTER_FOCUS, POINTER_FOCUS);
 }

@@ -3,6 +3,7 @@
 
 #include "core/fatal.h"
 #include "core/paths.h"
+#include "core/picture.h"
 #include "core/startup.h"
 #include "text/colour.h"
 
@@ -12,6 +13,8 @@ Map current_map;
 const int DRAWN_ROWS = VIEW_ROWS + 2;
 const int DRAWN_COLUMNS = VIEW_COLUMNS + 2;
 const int TILE_OVERHANG = TILE_IMAGE_HEIGHT - TILE_SIZE;
+const int TILESET_MIN_WIDTH = TILESET_COLUMN_X + TILE_SIZE;
+const int TILESET_MIN_HEIGHT = TILE_IMAGE_HEIGHT * (HIGHEST_TILE + 1);
 
 int reset_map(Map &map)
 {
@@ -57,13 +60,15 @@ int load_tileset(Map &map, const std::string &name)
     // fallback to 16 bits the library's depth no longer is back_buffer's.
     int saved_depth = get_color_depth();
     set_color_depth(back_buffer ? bitmap_color_depth(back_buffer) : saved_depth);
-    map.tileset = load_bitmap(path.c_str(), NULL);
-    if (map.tileset)
-        replace_colour(map.tileset, makecol(255, 128, 255), makecol(255, 0, 255));
+    map.tileset = load_picture_or_stop(path.c_str(), "Cannot read the map tiles in %s.\nThe file is damaged or not an image.");
+    replace_colour(map.tileset, makecol(255, 128, 255), makecol(255, 0, 255));
     set_color_depth(saved_depth);
-    if (!map.tileset)
-        fatal_error(EXIT_MISSING_FILE, "Cannot read the map tiles in %s.\nThe file is damaged or not an image.",
-                    path.c_str());
+    // Refused here, once, rather than drawn as empty cells wherever a tile the picture lacks is painted.
+    if (map.tileset->w < TILESET_MIN_WIDTH || map.tileset->h < TILESET_MIN_HEIGHT)
+        fatal_error(EXIT_MISSING_FILE,
+                    "The map tiles in %s are too small.\nThe picture is %d by %d pixels; the editor's tiles 1 to %d "
+                    "need at least %d by %d.",
+                    path.c_str(), map.tileset->w, map.tileset->h, HIGHEST_TILE, TILESET_MIN_WIDTH, TILESET_MIN_HEIGHT);
     return 0;
 }
 

@@ -23,8 +23,6 @@ const int EDGE_ZONE = 32;  // pointer this close to a screen edge scrolls the vi
 const int PREVIEW_DX = 8;  // the tile preview sits right of and above the pointer
 const int PREVIEW_DY = -8;
 
-const int HIGHEST_TILE = 25;  // the last tile the minus and plus keys reach
-
 // Scroll directions, laid out as on the numeric keypad.
 const int SCROLL_DOWN = 2;
 const int SCROLL_LEFT = 4;

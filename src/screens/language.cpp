@@ -6,6 +6,7 @@
 #include "core/fatal.h"
 #include "core/frame.h"
 #include "core/paths.h"
+#include "core/picture.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "text/font.h"
@@ -91,9 +92,8 @@ static void let_go_of_escape()
 void run_language_selection()
 {
     build_language_selection();
-    BITMAP *background = load_bitmap(LANGUAGE_BACKGROUND_PATH, NULL);
-    if (!background)
-        fatal_error(EXIT_MISSING_FILE, "Cannot find the %s file, or it may be corrupt.", LANGUAGE_BACKGROUND_PATH);
+    BITMAP *background =
+        load_picture_or_stop(LANGUAGE_BACKGROUND_PATH, "Cannot find the %s file, or it may be corrupt.");
     for (;;) {
         if (key[KEY_ESC])
             break;

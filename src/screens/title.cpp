@@ -6,6 +6,7 @@
 #include "core/fatal.h"
 #include "core/frame.h"
 #include "core/paths.h"
+#include "core/picture.h"
 #include "core/startup.h"
 #include "editor/map_editor.h"
 #include "screens/help_browser.h"
@@ -83,9 +84,7 @@ static void load_title_background()
 {
     if (title_background)
         return;
-    title_background = load_bitmap(TITLE_BACKGROUND_PATH, NULL);
-    if (!title_background)
-        fatal_error(EXIT_MISSING_FILE, "Cannot find the %s file, or it may be corrupt.", TITLE_BACKGROUND_PATH);
+    title_background = load_picture_or_stop(TITLE_BACKGROUND_PATH, "Cannot find the %s file, or it may be corrupt.");
 }
 
 int run_title_menu()

@@ -2,17 +2,27 @@
 #include "text/font.h"
 
 #include "core/fatal.h"
+#include "core/picture.h"
 #include "text/colour.h"
 
 FontSheet font_sheets[FONT_SLOTS];
 BITMAP *text_target = NULL;
 
+static const char FONT_SHEET_FAULT[] = "Cannot find the font sheet %s, or it may be corrupt.";
+
+// The glyph grid is shifted one cell right and one row pitch down, so a sheet must hold
+// 17 cells across and 17 cells plus 16 marker lines down.
+static bool holds_glyph_grid(const BITMAP *sheet, int cell_width, int cell_height)
+{
+    return sheet->w >= 17 * cell_width && sheet->h >= 17 * cell_height + 16;
+}
+
 int load_font_sheet(int font, const char *path, int cell_width, int cell_height)
 {
     FontSheet &f = font_sheets[font];
-    f.sheet = load_bmp(path, NULL);
-    if (!f.sheet)
-        fatal_error(EXIT_MISSING_FILE, "Cannot find the font sheet %s, or it may be corrupt.", path);
+    f.sheet = load_picture_or_stop(path, FONT_SHEET_FAULT);
+    if (!holds_glyph_grid(f.sheet, cell_width, cell_height))
+        fatal_error(EXIT_MISSING_FILE, FONT_SHEET_FAULT, path);
     replace_colour(f.sheet, makecol(255, 128, 255), makecol(255, 0, 255));
     f.cell_height = cell_height;
     f.cell_width = cell_width;

@@ -3,6 +3,7 @@
 
 #include "core/fatal.h"
 #include "core/paths.h"
+#include "core/picture.h"
 #include "core/startup.h"
 
 Button button_pool[BUTTON_SLOTS];
@@ -10,10 +11,7 @@ Button button_pool[BUTTON_SLOTS];
 static BITMAP *load_button_image(const std::string &image_name, const char *suffix)
 {
     std::string path = DATA_FOLDER BUTTON_FOLDER + image_name + suffix;
-    BITMAP *image = load_bitmap(path.c_str(), NULL);
-    if (!image)
-        fatal_error(EXIT_MISSING_FILE, "Cannot find the button picture %s, or it may be corrupt.", path.c_str());
-    return image;
+    return load_picture_or_stop(path.c_str(), "Cannot find the button picture %s, or it may be corrupt.");
 }
 
 int create_button(int slot, int x, int y, const std::string &image_name, int hit_margin)
