@@ -45,7 +45,8 @@ int clear_map_cells(Map &map)
     return 0;
 }
 
-// The PNG wins over the BMP; a missing tileset ends the program, as does one that cannot be decoded.
+// The PNG wins over the BMP; a missing tileset ends the program, as does one that cannot be decoded
+// or is too small for the tiles the editor offers.
 int load_tileset(Map &map, const std::string &name)
 {
     std::string path = DATA_FOLDER TILESET_FOLDER + name + ".png";
@@ -60,7 +61,8 @@ int load_tileset(Map &map, const std::string &name)
     // fallback to 16 bits the library's depth no longer is back_buffer's.
     int saved_depth = get_color_depth();
     set_color_depth(back_buffer ? bitmap_color_depth(back_buffer) : saved_depth);
-    map.tileset = load_picture_or_stop(path.c_str(), "Cannot read the map tiles in %s.\nThe file is damaged or not an image.");
+    map.tileset =
+        load_picture_or_stop(path.c_str(), "Cannot read the map tiles in %s.\nThe file is damaged or not an image.");
     replace_colour(map.tileset, makecol(255, 128, 255), makecol(255, 0, 255));
     set_color_depth(saved_depth);
     // Refused here, once, rather than drawn as empty cells wherever a tile the picture lacks is painted.
