@@ -74,8 +74,8 @@ static bool shift_held()
     return key[KEY_LSHIFT] || key[KEY_RSHIFT] || shift_held_on_display();
 }
 
-// The program can do without its pointer picture: Allegro's arrow stands in, and only
-// standard error says why.
+// The program can do without its pointer picture: Allegro's arrow stands in, keeping its own
+// focus at its tip, and only standard error says why.
 static void load_mouse_pointer()
 {
     std::string why;
@@ -84,7 +84,8 @@ static void load_mouse_pointer()
     if (!mouse_pointer)
         fprintf(stderr, "%s The standard arrow is shown instead.\n", why.c_str());
     set_mouse_sprite(mouse_pointer);
-    set_mouse_sprite_focus(POINTER_FOCUS, POINTER_FOCUS);
+    if (mouse_pointer)
+        set_mouse_sprite_focus(POINTER_FOCUS, POINTER_FOCUS);
 }
 
 int init_display()
