@@ -2,17 +2,16 @@
 #ifndef QB_PICTURE_FILES_H
 #define QB_PICTURE_FILES_H
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 struct Rgba {
     unsigned char r, g, b, a;
+    uint32_t key() const { return (uint32_t)r << 24 | (uint32_t)g << 16 | (uint32_t)b << 8 | a; }
     bool operator==(const Rgba &o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
-    bool operator<(const Rgba &o) const
-    {
-        return (r << 24 | g << 16 | b << 8 | a) < (o.r << 24 | o.g << 16 | o.b << 8 | o.a);
-    }
+    bool operator<(const Rgba &o) const { return key() < o.key(); }
 };
 
 struct Image {
