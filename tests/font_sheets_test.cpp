@@ -1,8 +1,10 @@
 // font_sheets_test.cpp -- the shipped glyph sheets hold every printable Latin-1 glyph, cleanly masked
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "text/font.h"
 
@@ -143,10 +145,260 @@ TEST_P(ShippedSheet, UsesOnlyMaskMarkerAndGlyphColours)
     EXPECT_GT(tones[1], 0) << "no outline pixels";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, ShippedSheet, ::testing::ValuesIn(SHEETS),
-                         [](const ::testing::TestParamInfo<SheetCase> &info) {
-                             std::string file = info.param.path;
-                             return file.substr(file.rfind('/') + 1, file.rfind('.') - file.rfind('/') - 1);
-                         });
+// The light fill of one glyph as rows of booleans; the outline is left out, since it is what
+// separates a mark from its letter.
+struct Shape {
+    int width = 0, height = 0;
+    std::vector<std::vector<bool>> ink;
+    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && ink[y][x]; }
+    int top() const
+    {
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                if (ink[y][x])
+                    return y;
+        return -1;
+    }
+    int bottom() const
+    {
+        for (int y = height - 1; y >= 0; y--)
+            for (int x = 0; x < width; x++)
+                if (ink[y][x])
+                    return y;
+        return -1;
+    }
+    // The separate runs of ink along row y, as first columns.
+    std::vector<int> runs(int y) const
+    {
+        std::vector<int> starts;
+        for (int x = 0; x < width; x++)
+            if (at(x, y) && !at(x - 1, y))
+                starts.push_back(x);
+        return starts;
+    }
+    double mean_x(int y) const
+    {
+        double sum = 0;
+        int n = 0;
+        for (int x = 0; x < width; x++)
+            if (at(x, y)) {
+                sum += x;
+                n++;
+            }
+        return n ? sum / n : -1;
+    }
+    // The highest row holding a hole: a pixel without ink that cannot reach the cell's edge
+    // through other pixels without ink. -1 when there is none.
+    int highest_hole() const
+    {
+        std::vector<std::vector<bool>> open(height, std::vector<bool>(width, false));
+        std::vector<std::pair<int, int>> todo;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                if (!ink[y][x] && (x == 0 || y == 0 || x == width - 1 || y == height - 1)) {
+                    open[y][x] = true;
+                    todo.push_back({x, y});
+                }
+        while (!todo.empty()) {
+            auto [x, y] = todo.back();
+            todo.pop_back();
+            const int step[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (auto &d : step) {
+                int nx = x + d[0], ny = y + d[1];
+                if (nx >= 0 && ny >= 0 && nx < width && ny < height && !ink[ny][nx] && !open[ny][nx]) {
+                    open[ny][nx] = true;
+                    todo.push_back({nx, ny});
+                }
+            }
+        }
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                if (!ink[y][x] && !open[y][x])
+                    return y;
+        return -1;
+    }
+    // Pieces of ink that touch along an edge or a corner, as (top, bottom, pixel count).
+    std::vector<std::vector<int>> pieces() const
+    {
+        std::vector<std::vector<bool>> seen(height, std::vector<bool>(width, false));
+        std::vector<std::vector<int>> found;
+        for (int y0 = 0; y0 < height; y0++)
+            for (int x0 = 0; x0 < width; x0++) {
+                if (!ink[y0][x0] || seen[y0][x0])
+                    continue;
+                std::vector<int> piece = {y0, y0, 0};
+                std::vector<std::pair<int, int>> todo = {{x0, y0}};
+                seen[y0][x0] = true;
+                while (!todo.empty()) {
+                    auto [x, y] = todo.back();
+                    todo.pop_back();
+                    piece[0] = std::min(piece[0], y);
+                    piece[1] = std::max(piece[1], y);
+                    piece[2]++;
+                    for (int dy = -1; dy <= 1; dy++)
+                        for (int dx = -1; dx <= 1; dx++)
+                            if (at(x + dx, y + dy) && !seen[y + dy][x + dx]) {
+                                seen[y + dy][x + dx] = true;
+                                todo.push_back({x + dx, y + dy});
+                            }
+                }
+                found.push_back(piece);
+            }
+        return found;
+    }
+    bool operator==(const Shape &o) const { return ink == o.ink; }
+};
+
+class ShippedGlyphs : public ShippedSheet {
+protected:
+    Shape shape(int g) const
+    {
+        Shape s;
+        s.width = font->cell_width;
+        s.height = font->cell_height;
+        s.ink.assign(s.height, std::vector<bool>(s.width, false));
+        const int fill = makecol(255, 246, 222);
+        for (int y = 0; y < s.height; y++)
+            for (int x = 0; x < s.width; x++)
+                s.ink[y][x] = getpixel(font->sheet, cell_left(g) + x, cell_top(g) + y) == fill;
+        return s;
+    }
+};
+
+enum Mark { GRAVE, ACUTE, CIRCUMFLEX, TILDE, DIAERESIS, RING, CEDILLA };
+
+struct AccentCase {
+    int code;
+    char letter;
+    Mark mark;
+};
+
+const AccentCase ACCENTED[] = {
+    {192, 'A', GRAVE},      {193, 'A', ACUTE},      {194, 'A', CIRCUMFLEX}, {195, 'A', TILDE},
+    {196, 'A', DIAERESIS},  {197, 'A', RING},       {199, 'C', CEDILLA},    {200, 'E', GRAVE},
+    {201, 'E', ACUTE},      {202, 'E', CIRCUMFLEX}, {203, 'E', DIAERESIS},  {204, 'I', GRAVE},
+    {205, 'I', ACUTE},      {206, 'I', CIRCUMFLEX}, {207, 'I', DIAERESIS},  {209, 'N', TILDE},
+    {210, 'O', GRAVE},      {211, 'O', ACUTE},      {212, 'O', CIRCUMFLEX}, {213, 'O', TILDE},
+    {214, 'O', DIAERESIS},  {217, 'U', GRAVE},      {218, 'U', ACUTE},      {219, 'U', CIRCUMFLEX},
+    {220, 'U', DIAERESIS},  {221, 'Y', ACUTE},      {224, 'a', GRAVE},      {225, 'a', ACUTE},
+    {226, 'a', CIRCUMFLEX}, {227, 'a', TILDE},      {228, 'a', DIAERESIS},  {229, 'a', RING},
+    {231, 'c', CEDILLA},    {232, 'e', GRAVE},      {233, 'e', ACUTE},      {234, 'e', CIRCUMFLEX},
+    {235, 'e', DIAERESIS},  {236, 'i', GRAVE},      {237, 'i', ACUTE},      {238, 'i', CIRCUMFLEX},
+    {239, 'i', DIAERESIS},  {241, 'n', TILDE},      {242, 'o', GRAVE},      {243, 'o', ACUTE},
+    {244, 'o', CIRCUMFLEX}, {245, 'o', TILDE},      {246, 'o', DIAERESIS},  {249, 'u', GRAVE},
+    {250, 'u', ACUTE},      {251, 'u', CIRCUMFLEX}, {252, 'u', DIAERESIS},  {253, 'y', ACUTE},
+    {255, 'y', DIAERESIS},
+};
+
+// The code of the same letter carrying the other mark, or 0.
+int sibling(char letter, Mark mark)
+{
+    for (const AccentCase &c : ACCENTED)
+        if (c.letter == letter && c.mark == mark)
+            return c.code;
+    return 0;
+}
+
+// The letter whose top a mark must clear: the small i's marks take the place of its dot, so they
+// need only rise over the other small letters.
+char clears(char letter)
+{
+    return letter == 'i' ? 'u' : letter;
+}
+
+// Each accented letter is its plain letter with a mark of the right kind in the right place: above
+// it (below for the cedilla), and told apart from the other marks the same letter takes.
+TEST_P(ShippedGlyphs, AccentedLettersCarryTheirMark)
+{
+    for (const AccentCase &c : ACCENTED) {
+        SCOPED_TRACE(c.code);
+        Shape glyph = shape(c.code), plain = shape(c.letter);
+        EXPECT_FALSE(glyph == plain) << "drawn as the plain letter";
+        for (const AccentCase &other : ACCENTED) {
+            if (other.letter == c.letter && other.code != c.code) {
+                EXPECT_FALSE(glyph == shape(other.code)) << "drawn like " << other.code;
+            }
+        }
+        if (c.mark == CEDILLA) {
+            EXPECT_GT(glyph.bottom(), plain.bottom()) << "no mark under the letter";
+            continue;
+        }
+        int top = glyph.top();
+        ASSERT_LT(top, shape(clears(c.letter)).top()) << "no mark over the letter";
+        switch (c.mark) {
+        case GRAVE:
+            EXPECT_LT(glyph.mean_x(top), glyph.mean_x(top + 1)) << "the grave must fall to the right";
+            break;
+        case ACUTE:
+            EXPECT_GT(glyph.mean_x(top), glyph.mean_x(top + 1)) << "the acute must fall to the left";
+            break;
+        case CIRCUMFLEX: {
+            std::vector<int> peak = glyph.runs(top), feet = glyph.runs(top + 1);
+            EXPECT_EQ(peak.size(), 1u) << "a circumflex has one peak";
+            EXPECT_EQ(feet.size(), 2u) << "and two feet";
+            break;
+        }
+        case TILDE:
+            EXPECT_EQ(glyph.runs(top).size(), 2u) << "a tilde waves";
+            EXPECT_EQ(glyph.runs(top + 1).size(), 2u) << "a tilde waves";
+            break;
+        case DIAERESIS:
+            EXPECT_EQ(glyph.runs(top).size(), 2u) << "a diaeresis has two dots";
+            break;
+        case RING: {
+            // The ring stands as high as the letter's other marks, not in the letter's own apex.
+            int hole = glyph.highest_hole();
+            int dots = shape(sibling(c.letter, DIAERESIS)).top();
+            EXPECT_GE(hole, 0) << "a ring has a hole";
+            EXPECT_LE(hole, dots + 1) << "the ring's hole lies in the letter, not over it";
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+// The Spanish opening marks are the closing ones turned over, with their dot on top, and the
+// guillemets point the way they should.
+TEST_P(ShippedGlyphs, InvertedMarksAndGuillemetsFaceTheRightWay)
+{
+    const struct {
+        int code;
+        bool dot_on_top;
+    } dotted[] = {{'!', false}, {'?', false}, {161, true}, {191, true}};
+    for (const auto &c : dotted) {
+        SCOPED_TRACE(c.code);
+        std::vector<std::vector<int>> pieces = shape(c.code).pieces();
+        ASSERT_EQ(pieces.size(), 2u);
+        const std::vector<int> &dot = pieces[0][2] < pieces[1][2] ? pieces[0] : pieces[1];
+        const std::vector<int> &body = pieces[0][2] < pieces[1][2] ? pieces[1] : pieces[0];
+        if (c.dot_on_top) {
+            EXPECT_LT(dot[1], body[0]);
+        } else {
+            EXPECT_GT(dot[0], body[1]);
+        }
+    }
+    for (int code : {171, 187}) {
+        SCOPED_TRACE(code);
+        Shape s = shape(code);
+        int top = s.top(), middle = (s.top() + s.bottom()) / 2;
+        if (code == 171) {
+            EXPECT_LT(s.runs(middle).front(), s.runs(top).front()) << "points left";
+        } else {
+            EXPECT_GT(s.runs(middle).back(), s.runs(top).back()) << "points right";
+        }
+    }
+}
+
+// Cases are named after the sheet's file, so their names stay the same in every build.
+std::string sheet_name(const ::testing::TestParamInfo<SheetCase> &info)
+{
+    std::string file = info.param.path;
+    return file.substr(file.rfind('/') + 1, file.rfind('.') - file.rfind('/') - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ShippedSheet, ::testing::ValuesIn(SHEETS), sheet_name);
+INSTANTIATE_TEST_SUITE_P(Fonts, ShippedGlyphs, ::testing::ValuesIn(SHEETS), sheet_name);
 
 }  // namespace

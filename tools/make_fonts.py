@@ -103,42 +103,62 @@ class MixedSource:
         return (self.other if code in self.codes else self.main).ink(code, shrink)
 
 
-# Two-row accents for capitals at body-text size, where the hinted outline font has only room to
-# draw grave and acute alike as one upright stroke.
-CAPITAL_MARKS = {
-    "grave": ("#.", ".#"),
-    "acute": (".#", "#."),
-    "circumflex": (".#.", "#.#"),
-    "tilde": (".##.#", "#..#."),
-    "diaeresis": ("#.#",),
+# Marks drawn over a plain letter, for fonts whose own accents are too small to tell apart: at 9
+# pixels the hinted outline font draws grave and acute alike as one upright stroke and its ring
+# merges into the apex of the A; at 12 pixels bold its tilde over the O is a solid block. Each mark comes in an odd and an even width, so that it
+# can sit centred on letters of either width; "#" is ink.
+MARKS = {
+    "grave": (("#.", ".#"), ("#.", ".#")),
+    "acute": ((".#", "#."), (".#", "#.")),
+    "circumflex": ((".#.", "#.#"), (".##.", "#..#")),
+    "tilde": ((".##.#", "#..#."), (".#.#", "#.#.")),
+    "diaeresis": (("#.#",), ("#..#",)),
+    "ring": ((".#.", "#.#", ".#."), (".##.", "#..#", ".##.")),
 }
-ACCENTED_CAPITALS = {
+# code: (plain letter, mark). The small i takes its marks on the dotless i.
+DOTLESS_I = 0x131
+ACCENTED_LETTERS = {
     192: ("A", "grave"), 193: ("A", "acute"), 194: ("A", "circumflex"), 195: ("A", "tilde"),
-    196: ("A", "diaeresis"), 200: ("E", "grave"), 201: ("E", "acute"), 202: ("E", "circumflex"),
-    203: ("E", "diaeresis"), 204: ("I", "grave"), 205: ("I", "acute"), 206: ("I", "circumflex"),
-    207: ("I", "diaeresis"), 209: ("N", "tilde"), 210: ("O", "grave"), 211: ("O", "acute"),
-    212: ("O", "circumflex"), 213: ("O", "tilde"), 214: ("O", "diaeresis"), 217: ("U", "grave"),
-    218: ("U", "acute"), 219: ("U", "circumflex"), 220: ("U", "diaeresis"), 221: ("Y", "acute"),
+    196: ("A", "diaeresis"), 197: ("A", "ring"), 200: ("E", "grave"), 201: ("E", "acute"),
+    202: ("E", "circumflex"), 203: ("E", "diaeresis"), 204: ("I", "grave"), 205: ("I", "acute"),
+    206: ("I", "circumflex"), 207: ("I", "diaeresis"), 209: ("N", "tilde"), 210: ("O", "grave"),
+    211: ("O", "acute"), 212: ("O", "circumflex"), 213: ("O", "tilde"), 214: ("O", "diaeresis"),
+    217: ("U", "grave"), 218: ("U", "acute"), 219: ("U", "circumflex"), 220: ("U", "diaeresis"),
+    221: ("Y", "acute"),
+    224: ("a", "grave"), 225: ("a", "acute"), 226: ("a", "circumflex"), 227: ("a", "tilde"),
+    228: ("a", "diaeresis"), 229: ("a", "ring"), 232: ("e", "grave"), 233: ("e", "acute"),
+    234: ("e", "circumflex"), 235: ("e", "diaeresis"), 236: (DOTLESS_I, "grave"),
+    237: (DOTLESS_I, "acute"), 238: (DOTLESS_I, "circumflex"), 239: (DOTLESS_I, "diaeresis"),
+    241: ("n", "tilde"), 242: ("o", "grave"), 243: ("o", "acute"), 244: ("o", "circumflex"),
+    245: ("o", "tilde"), 246: ("o", "diaeresis"), 249: ("u", "grave"), 250: ("u", "acute"),
+    251: ("u", "circumflex"), 252: ("u", "diaeresis"), 253: ("y", "acute"), 255: ("y", "diaeresis"),
 }
 
 
-class AccentedCapitals:
-    """Builds the accented capitals from the plain letter and a drawn mark, one blank row above it."""
+class AccentedLetters:
+    """Builds the accented letters from the plain letter and a drawn mark. The mark stands one
+    blank row above the letter; a ring over a capital, which has no room for that row in the cell,
+    stands directly on the letter's top instead."""
 
-    def __init__(self, main):
+    def __init__(self, main, top_row, codes=ACCENTED_LETTERS):
         self.main = main
+        self.top_row = top_row   # the highest ink row the cell allows, relative to the baseline
+        self.codes = set(codes)
 
     def ink(self, code, shrink):
-        if code not in ACCENTED_CAPITALS:
+        if code not in self.codes:
             return self.main.ink(code, shrink)
-        letter, mark = ACCENTED_CAPITALS[code]
-        base = self.main.ink(ord(letter), shrink)
+        letter, mark = ACCENTED_LETTERS[code]
+        base = self.main.ink(letter if isinstance(letter, int) else ord(letter), shrink)
         if not base:
             return base
-        rows = CAPITAL_MARKS[mark]
         xs = [x for x, _ in base]
+        letter_width = max(xs) - min(xs) + 1
+        rows = MARKS[mark][letter_width % 2 == 0]
         left = (min(xs) + max(xs) + 1 - len(rows[0])) // 2
         bottom = min(y for _, y in base) - 2
+        if bottom - len(rows) + 1 < self.top_row:
+            bottom += 1
         top = bottom - len(rows) + 1
         pixels = set(base)
         for j, row in enumerate(rows):
@@ -146,6 +166,27 @@ class AccentedCapitals:
                 if ch == "#":
                     pixels.add((left + i, top + j))
         return pixels
+
+
+# Hand-drawn glyphs for font 1, where the source font's own are ambiguous: its circumflex over the
+# pointed A closes into the same loop as its ring, so A-circumflex and A-ring looked alike. The
+# circumflex now stands apart over a shorter A. Rows run from the cell's top; "#" is ink.
+FONT1_GLYPHS = {
+    194: (".##.", "#..#", "....", ".##.", "#..#", "####", "#..#"),
+}
+
+
+class DrawnGlyphs:
+    """One source with a few glyphs drawn by hand, given as rows from the cell's top row."""
+
+    def __init__(self, main, glyphs, top_row):
+        self.main, self.glyphs, self.top_row = main, glyphs, top_row
+
+    def ink(self, code, shrink):
+        if code not in self.glyphs:
+            return self.main.ink(code, shrink)
+        return {(x, self.top_row + y) for y, row in enumerate(self.glyphs[code])
+                for x, ch in enumerate(row) if ch == "#"}
 
 
 def outline(fill):
@@ -175,13 +216,15 @@ class SheetRecipe:
 # fixed caption, centred on the 640-pixel screen, then keeps a margin on both sides.
 RECIPES = [
     SheetRecipe(1, "standard.bmp", (8, 8),
-                MixedSource(PcfSource("misc/5x8-ISO8859-1"), PcfSource("misc/5x7-ISO8859-1"), (46,)),
+                DrawnGlyphs(MixedSource(PcfSource("misc/5x8-ISO8859-1"), PcfSource("misc/5x7-ISO8859-1"),
+                                        (46,)), FONT1_GLYPHS, -7),
                 3, baseline=7),
-    SheetRecipe(2, "lat16w.bmp", (16, 16), TrueTypeSource("DejaVuSans-Bold.ttf", 12), 5, spacing=0),
+    SheetRecipe(2, "lat16w.bmp", (16, 16),
+                AccentedLetters(TrueTypeSource("DejaVuSans-Bold.ttf", 12), -12, (213,)), 5, spacing=0),
     SheetRecipe(3, "lat12w.bmp", (12, 12),
-             MixedSource(AccentedCapitals(TrueTypeSource("DejaVuSans.ttf", 9)),
+             MixedSource(AccentedLetters(TrueTypeSource("DejaVuSans.ttf", 9), -10),
                          PcfSource("misc/6x10-ISO8859-1"),
-                         (42, 170, 171, 176, 178, 179, 185, 186, 187, 188, 189, 190, 197)),
+                         (42, 170, 171, 176, 178, 179, 185, 186, 187, 188, 189, 190)),
              4, baseline=10),
 ]
 
