@@ -6,8 +6,41 @@ namespace {
 
 const char *const TILESET_PATH = "system/images/tilesets/001.png";
 const int LAST_TILE = 25;
-const int LAST_GROUND_TILE = 12;  // tiles 1..12 lie flat; from 13 on they may rise over the cell above
+const int LAST_GROUND_TILE = 18;  // tiles 1..18 lie flat; from 19 on they may rise over the cell above
 const int OVERHANG = 16;          // rows of a tile drawn over the cell above
+
+// What meets a tile's side, so that neighbours join: grass, a road running out of the cell, water,
+// or something the check leaves alone (a shore's beach, a bridge's deck, an object).
+enum Edge { GRASS, ROAD, WATER, ANY };
+const int GRASS_TILE = 1, ROAD_EAST_WEST = 2, ROAD_NORTH_SOUTH = 3, WATER_TILE = 13;
+
+struct Joins {
+    int tile;
+    const char *name;
+    Edge north, east, south, west;
+};
+
+const Joins JOINS[] = {
+    {1, "grass", GRASS, GRASS, GRASS, GRASS},
+    {2, "road east-west", GRASS, ROAD, GRASS, ROAD},
+    {3, "road north-south", ROAD, GRASS, ROAD, GRASS},
+    {4, "crossing", ROAD, ROAD, ROAD, ROAD},
+    {5, "bend north-east", ROAD, ROAD, GRASS, GRASS},
+    {6, "bend east-south", GRASS, ROAD, ROAD, GRASS},
+    {7, "bend south-west", GRASS, GRASS, ROAD, ROAD},
+    {8, "bend west-north", ROAD, GRASS, GRASS, ROAD},
+    {9, "junction without north", GRASS, ROAD, ROAD, ROAD},
+    {10, "junction without east", ROAD, GRASS, ROAD, ROAD},
+    {11, "junction without south", ROAD, ROAD, GRASS, ROAD},
+    {12, "junction without west", ROAD, ROAD, ROAD, GRASS},
+    {13, "water", WATER, WATER, WATER, WATER},
+    {14, "shore, water north", WATER, ANY, GRASS, ANY},
+    {15, "shore, water east", ANY, WATER, ANY, GRASS},
+    {16, "shore, water south", GRASS, ANY, WATER, ANY},
+    {17, "shore, water west", ANY, GRASS, ANY, WATER},
+    {18, "bridge east-west", WATER, ANY, WATER, ANY},
+    {19, "bridge north-south", ANY, WATER, ANY, WATER},
+};
 
 class TilesetFile : public ::testing::Test {
 protected:
@@ -41,6 +74,20 @@ protected:
                 if (is_mask(TILE_WIDTH + x, TILE_HEIGHT * t + y))
                     count++;
         return count;
+    }
+
+    // Whether side `side` (0 north, 1 east, 2 south, 3 west) of tile a shows the same pixels as
+    // that side of tile b: then a joins whatever b joins there.
+    static bool same_side(int a, int b, int side)
+    {
+        for (int i = 0; i < TILE_WIDTH; i++) {
+            int x = side == 1 ? TILE_WIDTH - 1 : side == 3 ? 0 : i;
+            int y = OVERHANG + (side == 0 ? 0 : side == 2 ? TILE_WIDTH - 1 : i);
+            if (getpixel(sheet, TILE_WIDTH + x, TILE_HEIGHT * a + y) !=
+                getpixel(sheet, TILE_WIDTH + x, TILE_HEIGHT * b + y))
+                return false;
+        }
+        return true;
     }
 
     static const int TILE_WIDTH = 32;
@@ -85,6 +132,30 @@ TEST_F(TilesetFile, ObjectTilesStandOnGroundOfTheirOwn)
         SCOPED_TRACE(t);
         EXPECT_EQ(mask_pixels(t, OVERHANG, TILE_HEIGHT - 1), 0);
     }
+}
+
+// Roads, water and shores are painted so that any two of them whose sides should meet do meet
+// without a seam: each side is pixel for pixel the grass's, the straight road's across that side, or
+// the water's. A road that bends, branches or crosses thus runs on into any road beside it.
+TEST_F(TilesetFile, RoadsWaterAndShoresJoinTheirNeighbours)
+{
+    for (const Joins &j : JOINS) {
+        SCOPED_TRACE(j.name);
+        const Edge sides[4] = {j.north, j.east, j.south, j.west};
+        for (int side = 0; side < 4; side++) {
+            SCOPED_TRACE(side);
+            int like = sides[side] == GRASS ? GRASS_TILE
+                       : sides[side] == WATER ? WATER_TILE
+                       : sides[side] == ROAD  ? (side % 2 ? ROAD_EAST_WEST : ROAD_NORTH_SOUTH)
+                                              : 0;
+            if (like) {
+                EXPECT_TRUE(same_side(j.tile, like, side));
+            }
+        }
+    }
+    // and the road's two sides are not the grass's, or the check above would prove nothing
+    EXPECT_FALSE(same_side(ROAD_EAST_WEST, GRASS_TILE, 1));
+    EXPECT_FALSE(same_side(ROAD_NORTH_SOUTH, GRASS_TILE, 0));
 }
 
 }  // namespace

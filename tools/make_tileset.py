@@ -347,22 +347,36 @@ def periodic_wave(seed, amp, terms=3):
     return f
 
 
-def shore_ground(water_north):
-    """Water on one side, a sandy beach with a line of foam, grass beyond.
-    The water and grass parts are the very pixels of tiles 6 and 1, so the
-    shore joins them without a seam."""
-    line = periodic_wave(81 if water_north else 82, 2.0)
-    grass_line = periodic_wave(83 if water_north else 84, 2.2, 4)
+# The four sides of a cell, each as the way a pixel (x, y) lies from the cell's middle.
+NORTH, EAST, SOUTH, WEST = "north", "east", "south", "west"
+
+
+def toward(side, x, y):
+    """How far (x, y) lies from the cell's middle toward the given side, and its place along that
+    side: the same two numbers for every side, so one shape turned four ways joins itself."""
+    if side == NORTH:
+        return 16 - (y + 0.5), x
+    if side == SOUTH:
+        return (y + 0.5) - 16, x
+    if side == EAST:
+        return (x + 0.5) - 16, y
+    return 16 - (x + 0.5), y
+
+
+def shore_ground(water_side):
+    """Water on one side, a sandy beach with a line of foam, grass beyond. The water and grass parts
+    are the very pixels of the water and grass tiles, so a shore joins them without a seam, and
+    shores along one bank join each other because their edge lines repeat every 32 pixels."""
+    seed = {NORTH: 81, SOUTH: 82, EAST: 85, WEST: 86}[water_side]
+    line = periodic_wave(seed, 2.0)
+    grass_line = periodic_wave(seed + 10, 2.2, 4)
     g = new_ground()
     for y in range(32):
         for x in range(32):
+            out, along = toward(water_side, x, y)
             # depth: distance from the waterline, positive on land
-            if water_north:
-                land = y - (8.5 + line(x))
-                grass = y - (17.5 + grass_line(x))
-            else:
-                land = (18.5 + line(x)) - y
-                grass = (10.5 + grass_line(x)) - y
+            land = (7.5 + line(along)) - out
+            grass = (-1.5 + grass_line(along)) - out
             if land < -3:
                 c = WATER_G[y][x]
             elif land < 0:
@@ -384,43 +398,80 @@ def shore_ground(water_north):
 
 
 ROAD_HALF = 7.5   # half width of a road in pixels
-ROAD_EDGE_EW = periodic_wave(91, 0.9, 4)
-ROAD_EDGE_EW2 = periodic_wave(92, 0.9, 4)
-ROAD_EDGE_NS = periodic_wave(93, 0.9, 4)
-ROAD_EDGE_NS2 = periodic_wave(94, 0.9, 4)
+# The two edges of a road running out to each side; a road's edge repeats every 32 pixels along
+# it, so a road leaving one cell meets the road entering the next one edge to edge.
+ROAD_EDGES = {NORTH: (periodic_wave(93, 0.9, 4), periodic_wave(94, 0.9, 4)),
+              SOUTH: (periodic_wave(93, 0.9, 4), periodic_wave(94, 0.9, 4)),
+              EAST: (periodic_wave(91, 0.9, 4), periodic_wave(92, 0.9, 4)),
+              WEST: (periodic_wave(91, 0.9, 4), periodic_wave(92, 0.9, 4))}
+RUTS = (13, 19)   # the wheel ruts' rows (or columns), a wagon's track width apart
 
 
-def road_ground(ew, ns):
-    """Dirt road over grass. The road's edges repeat every 32 pixels along
-    the road, so road tiles and the crossing join end to end."""
+# The corner a bend between two neighbouring sides turns round.
+BEND_CORNER = {frozenset((NORTH, EAST)): (32, 0), frozenset((EAST, SOUTH)): (32, 32),
+               frozenset((SOUTH, WEST)): (0, 32), frozenset((WEST, NORTH)): (0, 0)}
+EDGE_RUN = 12     # the last pixels before a cell's edge, where every road keeps the straight's shape
+
+
+def road_ground(*sides):
+    """A dirt road over grass from the cell's middle out to each of the given sides: two opposite
+    sides make a straight, two neighbouring sides a bend, three a T-junction and four a crossing.
+    Near each edge every road has exactly the straight road's shape and ruts, so any two road tiles
+    meet edge to edge; between the edges a bend follows a quarter circle round the cell's corner,
+    and junctions round off their inner corners the same way."""
     g = copy_ground(GRASS_G)
+    inside = [[-99.0] * 32 for _ in range(32)]
+    ruts = [[False] * 32 for _ in range(32)]
+    lips = [[False] * 32 for _ in range(32)]
+    straight = len(sides) == 2 and ({NORTH, SOUTH} == set(sides) or {EAST, WEST} == set(sides))
+    for side in sides:
+        low, high = ROAD_EDGES[side]
+        for y in range(32):
+            for x in range(32):
+                out, _ = toward(side, x, y)
+                along, a = (y, x) if side in (NORTH, SOUTH) else (x, y)
+                if len(sides) == 2 and not straight and out < EDGE_RUN:
+                    continue        # a bend is the curve in here
+                across = min(a + 0.5 - (16 - ROAD_HALF + low(along)),
+                             16 + ROAD_HALF + high(along) - a - 0.5)
+                inside[y][x] = max(inside[y][x], min(across, out + ROAD_HALF + 0.5))
+                if straight or out >= 0:
+                    if a in RUTS and hash01(along, a, 11) < 0.85:
+                        ruts[y][x] = True
+                    elif a - 1 in RUTS and hash01(along, a, 12) < 0.4:
+                        lips[y][x] = True
+    for pair, (cx, cy) in BEND_CORNER.items():
+        if not pair <= set(sides):
+            continue
+        for y in range(32):
+            for x in range(32):
+                if max(toward(s, x, y)[0] for s in (NORTH, EAST, SOUTH, WEST)) >= EDGE_RUN:
+                    continue        # near an edge the road keeps the straight's shape
+                d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+                inside[y][x] = max(inside[y][x], ROAD_HALF - abs(d - 16))
+                if len(sides) == 2:
+                    # the ruts of a bend follow it round
+                    ang = math.atan2(y + 0.5 - cy, x + 0.5 - cx)
+                    if int(d) in (13, 19) and hash01(int(ang * 40) % 97, int(d), 11) < 0.85:
+                        ruts[y][x] = True
     for y in range(32):
         for x in range(32):
-            inside = -99.0
-            if ew:
-                top = 16 - ROAD_HALF + ROAD_EDGE_EW(x)
-                bottom = 16 + ROAD_HALF + ROAD_EDGE_EW2(x)
-                inside = max(inside, min(y + 0.5 - top, bottom - y - 0.5))
-            if ns:
-                left = 16 - ROAD_HALF + ROAD_EDGE_NS(y)
-                right = 16 + ROAD_HALF + ROAD_EDGE_NS2(y)
-                inside = max(inside, min(x + 0.5 - left, right - x - 0.5))
-            if inside > 1.0:
+            v = inside[y][x]
+            if v > 1.0:
                 g[y][x] = DIRT_G[y][x]
-            elif inside > 0:
+            elif v > 0:
                 g[y][x] = DIRT[1] if hash01(x, y, 9) < 0.6 else GRASS[1]
-            elif inside > -1.0:
+            elif v > -1.0:
                 g[y][x] = GRASS[1] if hash01(x, y, 10) < 0.5 else g[y][x]
-    # wheel ruts: darker lines with a light lip; at the crossing they cross
+    # wheel ruts: darker lines, each with a light lip beside it
     for y in range(32):
         for x in range(32):
-            for on, a, b in ((ew, y, x), (ns, x, y)):
-                if not on:
-                    continue
-                if a in (13, 19) and hash01(b, a, 11) < 0.85:
-                    g[y][x] = DIRT[1]
-                elif a in (14, 20) and hash01(b, a, 12) < 0.4:
-                    g[y][x] = DIRT[4]
+            if inside[y][x] <= 1.0:
+                continue
+            if ruts[y][x]:
+                g[y][x] = DIRT[1]
+            elif lips[y][x]:
+                g[y][x] = DIRT[4]
     return g
 
 
@@ -1149,35 +1200,81 @@ def tile_bridge():
     return t
 
 
+def tile_bridge_ew():
+    """A footbridge running east-west: planks laid north-south on two side beams, water to the
+    north and south. It lies within its cell, so the water of the row above shows whole; its deck
+    ends at both edges, where the banks' road tiles take over."""
+    t = Tile(WATER_G)
+    y0, y1 = OVER + 6, OVER + 25      # the two side beams
+    # the deck's shadow on the water, under its south side
+    for y in (y1 + 1, y1 + 2, y1 + 3):
+        for x in range(TILE_W):
+            if y < TILE_H and (y < y1 + 3 or bayer(x, y) < 0.5):
+                t.px[y][x] = WATER[0] if y < y1 + 3 else WATER[1]
+    for x in range(TILE_W):
+        plank = x // 4
+        col = x % 4
+        tone = (hash01(plank % 8, 1, 131) - 0.5) * 1.0
+        for y in range(y0, y1 + 1):
+            if y in (y0, y0 + 1, y1 - 1, y1):
+                # side beams, the north one lit
+                v = 3.4 if y == y0 else 2.6 if y == y0 + 1 else 1.8 if y == y1 - 1 else 1.2
+                if x % 16 in (0, 1):
+                    v += 1.2  # a post top showing through the beam
+                c = pick(WOOD, v, bayer(x, y))
+            elif col == 3:
+                c = WOOD[0]
+            else:
+                v = 3.2 + tone - 0.9 * (col == 2) + 0.5 * (col == 0)
+                v += 0.5 * (hash01(x, y, 133) - 0.5)
+                c = pick(WOOD, v, bayer(x, y))
+                if col == 1 and (y == y0 + 3 or y == y1 - 3):
+                    c = WOOD[0]    # nails
+            t.px[y][x] = c
+    # the deck's edges: a dark line along both beams
+    for x in range(TILE_W):
+        for y in (y0 - 1, y1 + 1):
+            t.px[y][x] = mix(t.px[y][x], OUTLINE, 0.6)
+    return t
+
+
 # ---------------------------------------------------------------- sheet
+# The tiles in the order the editor's keys step through them: the grass every map starts from, the
+# roads (straights, bends, T-junctions, crossing), the water and its four shores, the two bridges,
+# then what stands up from the ground: trees, walls, buildings. Tools and tests that draw maps name
+# them through this table.
+TILES = [
+    ("grass", lambda: grass_tile()),
+    ("road east-west", lambda: Tile(road_ground(EAST, WEST))),
+    ("road north-south", lambda: Tile(road_ground(NORTH, SOUTH))),
+    ("crossing", lambda: Tile(road_ground(NORTH, EAST, SOUTH, WEST))),
+    ("bend north-east", lambda: Tile(road_ground(NORTH, EAST))),
+    ("bend east-south", lambda: Tile(road_ground(EAST, SOUTH))),
+    ("bend south-west", lambda: Tile(road_ground(SOUTH, WEST))),
+    ("bend west-north", lambda: Tile(road_ground(WEST, NORTH))),
+    ("junction without north", lambda: Tile(road_ground(EAST, SOUTH, WEST))),
+    ("junction without east", lambda: Tile(road_ground(NORTH, SOUTH, WEST))),
+    ("junction without south", lambda: Tile(road_ground(NORTH, EAST, WEST))),
+    ("junction without west", lambda: Tile(road_ground(NORTH, EAST, SOUTH))),
+    ("water", lambda: Tile(WATER_G)),
+    ("shore, water north", lambda: Tile(shore_ground(NORTH))),
+    ("shore, water east", lambda: Tile(shore_ground(EAST))),
+    ("shore, water south", lambda: Tile(shore_ground(SOUTH))),
+    ("shore, water west", lambda: Tile(shore_ground(WEST))),
+    ("bridge east-west", tile_bridge_ew),
+    ("bridge north-south", tile_bridge),
+    ("oak", tile_oak),
+    ("pine", tile_pine),
+    ("wall", tile_wall),
+    ("gate", lambda: tile_wall(gate=True)),
+    ("cottage", tile_cottage),
+    ("tower", tile_tower),
+]
+assert len(TILES) == TILE_COUNT
+
+
 def build_tiles():
-    return {
-        1: grass_tile(),
-        2: Tile(flowers_ground()),
-        3: Tile(DIRT_G),
-        4: Tile(SAND_G),
-        5: Tile(cobble_ground()),
-        6: Tile(WATER_G),
-        7: Tile(shallow_ground()),
-        8: Tile(shore_ground(True)),
-        9: Tile(shore_ground(False)),
-        10: Tile(road_ground(True, False)),
-        11: Tile(road_ground(False, True)),
-        12: Tile(road_ground(True, True)),
-        13: tile_bridge(),
-        14: tile_wall(),
-        15: tile_wall(gate=True),
-        16: tile_palisade(),
-        17: tile_oak(),
-        18: tile_pine(),
-        19: tile_bush(),
-        20: tile_boulder(),
-        21: tile_crag(),
-        22: tile_cottage(),
-        23: tile_tower(),
-        24: tile_tent(),
-        25: tile_banner(),
-    }
+    return {number: make() for number, (_, make) in enumerate(TILES, start=1)}
 
 
 def build_sheet():

@@ -2,7 +2,7 @@
 # preview_tileset.py -- composes editor-like 640x480 screens from a tileset, to look at
 #
 # Usage: /usr/bin/python3 tools/preview_tileset.py [tileset.png] [output folder]
-# Writes scene.png (a village by a river), grass.png (a fresh map, all tile 1),
+# Writes scene.png (a village by a river, the README's sample map), grass.png (a fresh map, all tile 1),
 # grounds.png (wide patches of each ground, to spot repeats and seams), each
 # also at double size (*_x2.png), and sheet.png (every tile enlarged on
 # grey, with the cell outlined, to check the overhang). Tiles are drawn the way
@@ -18,31 +18,36 @@ TILE_W, TILE_H, OVER = 32, 48, 16
 MASK = (255, 0, 255)
 PINK = (255, 128, 255)
 
-# One letter per tile number; 16 rows, the last one only shows its overhang.
+# One letter per tile number; 16 rows, the last one only shows its overhang. Roads: - and | run
+# east-west and north-south, + crosses, a b c d bend north-east, east-south, south-west and
+# west-north, n e s w are T-junctions without that side. Shores point at their water: ^ water to
+# the north, > to the east, v to the south, < to the west.
 LEGEND = {
-    ".": 1, ",": 2, "d": 3, "s": 4, "c": 5, "W": 6, "f": 7, "N": 8, "S": 9,
-    "-": 10, "|": 11, "+": 12, "B": 13, "#": 14, "G": 15, "p": 16, "O": 17,
-    "P": 18, "b": 19, "o": 20, "R": 21, "H": 22, "T": 23, "A": 24, "F": 25,
-    " ": 0,
+    ".": 1, "-": 2, "|": 3, "+": 4, "a": 5, "b": 6, "c": 7, "d": 8, "n": 9, "e": 10, "s": 11,
+    "w": 12, "W": 13, "^": 14, ">": 15, "v": 16, "<": 17, "=": 18, "H": 19, "O": 20, "P": 21,
+    "#": 22, "G": 23, "C": 24, "T": 25, " ": 0,
 }
+# A village by a river: a road east over the river's bridge, one south over the bridge of the
+# stream below, a lane to the castle gate, forest, cottages.
 SCENE = [
-    "POPPOP...|..,.RRRRRR",
-    "PPObPO.,.|...oRRRRRR",
-    "OPPOPb...|.,..oRRoRR",
-    "PObPO..,.|.....o..RR",
-    "bPOb.....|..dd....o.",
-    ".b...,...|.ddsd..,..",
-    "---------+----------",
-    ".,.......|.....ccc..",
-    "...b.....|.....ccc.,",
-    "SSSSSSSSSSSSSSSSSSSS",
-    "WWWWWWWWWBWWWWWffWWW",
-    "WWWWWWWWWBWWWWWffWWW",
-    "NNNNNNNNNNNNNNNNNNNN",
-    ".pppppp##G##T##.A.A.",
-    ".p.H.,...|.H.F..A.F.",
-    ".p....H..|..........",
+    "PPOP.|..C....>W<.PPP",
+    "POP..|.C.C...>W<.OPP",
+    "PPPb-e.C...C.>W<..OP",
+    "PO.|.|.......>W<.PPO",
+    "---s-+--------=-----",
+    "..C..|.O.....>W<.OPO",
+    ".C...|..OO...>W<.PPP",
+    "...C.|.OPO...>W<..PP",
+    ".....w------C>W<....",
+    "..O..|.......>W<.O..",
+    "vvvvv|vvvvvvvWWWvvvv",
+    "WWWWWHWWWWWWWWWWWWWW",
+    "^^^^^|^^^^^^^^^^^^^^",
+    "..P..a-------c..P.O.",
+    "PP.O......T##G##T.PP",
+    "PPOP.C....C..|..C.PP",
 ]
+assert all(len(row) == 20 for row in SCENE) and len(SCENE) == 16
 
 
 def load_tiles(path):
@@ -108,8 +113,11 @@ def main():
     out = sys.argv[2] if len(sys.argv) > 2 else "/tmp/tileset_preview"
     os.makedirs(out, exist_ok=True)
     sheet = load_tiles(src)
-    grounds = ["..,,,,dddddsssssccccc"[:20]] * 5 + ["WWWWWfffffWWWWW-----"] * 5 + \
-        ["|||||+++++...,,,,,,,"] * 3 + ["SSSSSSSSSSSSSSSSSSSS", "NNNNNNNNNNNNNNNNNNNN", "...................."]
+    # wide patches of each ground, and every road piece beside every other, to spot seams
+    grounds = ["WWWWWWW>......<WWWWW"] * 3 + ["vvvvvvv.-+-n-s-w+...", "WWWWWWW.|a-eb.|d-c..",
+                                              "^^^^^^^.|..|.|.....=",
+                                              "...................."] + \
+        ["-----+-----=--------"] * 2 + ["|||||+|||||H||||||||"] * 2 + ["...................."] * 5
     screens = {"scene": compose(sheet, SCENE), "grass": compose(sheet, ["." * 20] * 16),
                "grounds": compose(sheet, grounds)}
     for name, img in screens.items():
