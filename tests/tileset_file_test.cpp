@@ -10,8 +10,10 @@ const int LAST_GROUND_TILE = 18;  // tiles 1..18 lie flat; from 19 on they may r
 const int OVERHANG = 16;          // rows of a tile drawn over the cell above
 
 // What meets a tile's side, so that neighbours join: grass, a road running out of the cell, water,
-// or something the check leaves alone (a shore's beach, a bridge's deck, an object).
-enum Edge { GRASS, ROAD, WATER, ANY };
+// a shore's bay (water over the middle of the side, sand at its two ends), the side of a shore
+// (grass but for a sandy tip by the water), or something the check leaves alone (a bridge's deck).
+enum Edge { GRASS, ROAD, WATER, BAY, SHORE_SIDE, ANY };
+const int SHORE_TIP = 6;  // pixels next to the water at each end of a shore's sides that need not be grass
 const int GRASS_TILE = 1, ROAD_EAST_WEST = 2, ROAD_NORTH_SOUTH = 3, WATER_TILE = 13;
 
 struct Joins {
@@ -34,10 +36,10 @@ const Joins JOINS[] = {
     {11, "junction without south", ROAD, ROAD, GRASS, ROAD},
     {12, "junction without west", ROAD, ROAD, ROAD, GRASS},
     {13, "water", WATER, WATER, WATER, WATER},
-    {14, "shore, water north", WATER, ANY, GRASS, ANY},
-    {15, "shore, water east", ANY, WATER, ANY, GRASS},
-    {16, "shore, water south", GRASS, ANY, WATER, ANY},
-    {17, "shore, water west", ANY, GRASS, ANY, WATER},
+    {14, "shore, water north", BAY, SHORE_SIDE, GRASS, SHORE_SIDE},
+    {15, "shore, water east", SHORE_SIDE, BAY, SHORE_SIDE, GRASS},
+    {16, "shore, water south", GRASS, SHORE_SIDE, BAY, SHORE_SIDE},
+    {17, "shore, water west", SHORE_SIDE, GRASS, SHORE_SIDE, BAY},
     {18, "bridge east-west", WATER, ANY, WATER, ANY},
     {19, "bridge north-south", ANY, WATER, ANY, WATER},
 };
@@ -77,10 +79,11 @@ protected:
     }
 
     // Whether side `side` (0 north, 1 east, 2 south, 3 west) of tile a shows the same pixels as
-    // that side of tile b: then a joins whatever b joins there.
-    static bool same_side(int a, int b, int side)
+    // that side of tile b, from pixel first to pixel last along it (west to east, north to south):
+    // then a joins whatever b joins there.
+    static bool same_side(int a, int b, int side, int first = 0, int last = TILE_WIDTH - 1)
     {
-        for (int i = 0; i < TILE_WIDTH; i++) {
+        for (int i = first; i <= last; i++) {
             int x = side == 1 ? TILE_WIDTH - 1 : side == 3 ? 0 : i;
             int y = OVERHANG + (side == 0 ? 0 : side == 2 ? TILE_WIDTH - 1 : i);
             if (getpixel(sheet, TILE_WIDTH + x, TILE_HEIGHT * a + y) !=
@@ -136,7 +139,9 @@ TEST_F(TilesetFile, ObjectTilesStandOnGroundOfTheirOwn)
 
 // Roads, water and shores are painted so that any two of them whose sides should meet do meet
 // without a seam: each side is pixel for pixel the grass's, the straight road's across that side, or
-// the water's. A road that bends, branches or crosses thus runs on into any road beside it.
+// the water's. A road that bends, branches or crosses thus runs on into any road beside it, a shore
+// meets the lake on one side and grass on the other three, and so a lake closes at its corners
+// with plain grass.
 TEST_F(TilesetFile, RoadsWaterAndShoresJoinTheirNeighbours)
 {
     for (const Joins &j : JOINS) {
@@ -144,12 +149,30 @@ TEST_F(TilesetFile, RoadsWaterAndShoresJoinTheirNeighbours)
         const Edge sides[4] = {j.north, j.east, j.south, j.west};
         for (int side = 0; side < 4; side++) {
             SCOPED_TRACE(side);
-            int like = sides[side] == GRASS ? GRASS_TILE
-                       : sides[side] == WATER ? WATER_TILE
-                       : sides[side] == ROAD  ? (side % 2 ? ROAD_EAST_WEST : ROAD_NORTH_SOUTH)
-                                              : 0;
-            if (like) {
-                EXPECT_TRUE(same_side(j.tile, like, side));
+            const int last = TILE_WIDTH - 1;
+            switch (sides[side]) {
+            case GRASS:
+                EXPECT_TRUE(same_side(j.tile, GRASS_TILE, side));
+                break;
+            case WATER:
+                EXPECT_TRUE(same_side(j.tile, WATER_TILE, side));
+                break;
+            case ROAD:
+                EXPECT_TRUE(same_side(j.tile, side % 2 ? ROAD_EAST_WEST : ROAD_NORTH_SOUTH, side));
+                break;
+            case BAY:
+                EXPECT_TRUE(same_side(j.tile, WATER_TILE, side, SHORE_TIP, last - SHORE_TIP));
+                EXPECT_FALSE(same_side(j.tile, WATER_TILE, side, 0, 0)) << "the bay runs out at the corner";
+                break;
+            case SHORE_SIDE: {
+                // the water lies on the side whose edge is the bay; the tip is at that end
+                bool water_first = j.north == BAY || j.west == BAY;
+                EXPECT_TRUE(same_side(j.tile, GRASS_TILE, side, water_first ? SHORE_TIP : 0,
+                                      water_first ? last : last - SHORE_TIP));
+                break;
+            }
+            case ANY:
+                break;
             }
         }
     }

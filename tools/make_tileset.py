@@ -363,20 +363,28 @@ def toward(side, x, y):
     return 16 - (x + 0.5), y
 
 
+SHORE_DEPTH = 11.0   # how far a shore's bay reaches into its cell, in the middle
+SHORE_TIP = 4        # pixels next to the water at each end of a shore's sides that are not grass
+
+
 def shore_ground(water_side):
-    """Water on one side, a sandy beach with a line of foam, grass beyond. The water and grass parts
-    are the very pixels of the water and grass tiles, so a shore joins them without a seam, and
-    shores along one bank join each other because their edge lines repeat every 32 pixels."""
+    """A bay: the water reaches into the cell from one side in a curve that is deepest in the middle
+    and runs out at both ends, with a line of foam, a sandy beach and grass beyond. The water and
+    grass are the very pixels of the water and grass tiles. Because the bay runs out at the cell's
+    corners, a shore's other two sides are grass but for a sandy tip by the water: shores along one
+    bank meet tip to tip, and a lake needs no corner pieces, since the grass cell at its corner meets
+    grass on both sides."""
     seed = {NORTH: 81, SOUTH: 82, EAST: 85, WEST: 86}[water_side]
-    line = periodic_wave(seed, 2.0)
-    grass_line = periodic_wave(seed + 10, 2.2, 4)
+    line = periodic_wave(seed, 1.6)
+    grass_line = periodic_wave(seed + 10, 1.4, 4)
     g = new_ground()
     for y in range(32):
         for x in range(32):
             out, along = toward(water_side, x, y)
-            # depth: distance from the waterline, positive on land
-            land = (7.5 + line(along)) - out
-            grass = (-1.5 + grass_line(along)) - out
+            depth = 16 - out                       # 0 at the water's edge of the cell, 32 at the far edge
+            bay = 1 - ((along + 0.5 - 16) / 16) ** 8   # 1 over the middle, falling off to the corners
+            land = depth - (0.5 + (SHORE_DEPTH + line(along)) * bay)   # positive on land
+            grass = land - (0.8 + (5.0 + grass_line(along)) * bay)
             if land < -3:
                 c = WATER_G[y][x]
             elif land < 0:
@@ -384,7 +392,7 @@ def shore_ground(water_side):
                 c = pick(SHALLOW, 1.4 + (land + 3) * 0.6, bayer(x, y))
                 if land > -1.0:
                     c = SHALLOW[5]
-            elif land < 2.5:
+            elif land < 2.0 * bay + 0.5:
                 c = pick(SAND, 0.6 + land * 0.5, bayer(x, y))    # wet sand
             elif grass < -0.5:
                 c = SAND_G[y][x]

@@ -27,8 +27,8 @@ LEGEND = {
     "w": 12, "W": 13, "^": 14, ">": 15, "v": 16, "<": 17, "=": 18, "H": 19, "O": 20, "P": 21,
     "#": 22, "G": 23, "C": 24, "T": 25, " ": 0,
 }
-# A village by a river: a road east over the river's bridge, one south over the bridge of the
-# stream below, a lane to the castle gate, forest, cottages.
+# A village by a river: a road east over the river's bridge, one south over the lake's bridge to the
+# castle gate, a lane to a cottage, woods and forest.
 SCENE = [
     "PPOP.|..C....>W<.PPP",
     "POP..|.C.C...>W<.OPP",
@@ -39,13 +39,13 @@ SCENE = [
     ".C...|..OO...>W<.PPP",
     "...C.|.OPO...>W<..PP",
     ".....w------C>W<....",
-    "..O..|.......>W<.O..",
-    "vvvvv|vvvvvvvWWWvvvv",
-    "WWWWWHWWWWWWWWWWWWWW",
-    "^^^^^|^^^^^^^^^^^^^^",
-    "..P..a-------c..P.O.",
-    "PP.O......T##G##T.PP",
-    "PPOP.C....C..|..C.PP",
+    ".vvvv|vvvv...>W<.O..",
+    ">WWWWHWWWW<..>W<....",
+    ">WWWWHWWWW<..>W<.OP.",
+    ".^^^^|^^^^...>W<..PP",
+    ".P...|.....O.>W<.PO.",
+    "P.T##G##T....>W<..PP",
+    "PP...|..C....>W<.C.P",
 ]
 assert all(len(row) == 20 for row in SCENE) and len(SCENE) == 16
 
