@@ -137,6 +137,25 @@ class StartupTest(harness.ProgramTestCase):
                 app.save(toggled, "toggled")
                 app.shutdown()
 
+    def test_the_pointer_is_drawn_over_the_overlay(self):
+        """The pointer is the frame's top layer: over the frame-rate box it keeps its own colours."""
+        app = self.start(settings=harness.settings_ini(debug=True), files=FLAT_TITLE)
+        app.wait_for_screen(shows_background, what="the title menu")
+        spots = [(dx, dy) for dx in range(12) for dy in range(15)]  # the pointer's reach, less its tail
+        app.move(300, 40)
+        free = app.wait_until_still((300, 40, 311, 54))
+        pointer = {xy: free.pixel(300 + xy[0], 40 + xy[1]) for xy in spots}
+        pointer = {xy: rgb for xy, rgb in pointer.items() if not near(rgb, BACKGROUND, 40)}
+        self.assertGreater(len(pointer), 20, "the pointer shows on the display")
+        app.move(LEFT + 2, TOP + 1)
+        boxed = app.wait_until_still((LEFT + 2, TOP + 1, LEFT + 13, BOTTOM))
+        over_box = {xy: rgb for xy, rgb in pointer.items() if TOP + 1 + xy[1] <= BOTTOM}
+        self.assertGreater(len(over_box), 10)
+        wrong = [xy for xy, rgb in over_box.items() if not near(boxed.pixel(LEFT + 2 + xy[0], TOP + 1 + xy[1]), rgb)]
+        app.save(boxed, "pointer_over_overlay")
+        self.assertEqual(wrong, [], "the overlay must not darken the pointer")
+        app.shutdown()
+
 
 if __name__ == "__main__":
     harness.main()
