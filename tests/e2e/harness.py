@@ -26,6 +26,7 @@ under $QB_E2E_ARTIFACTS (default /tmp/qb-e2e-artifacts/<test id>/).
 import atexit
 import collections
 import ctypes
+import functools
 import glob
 import os
 import re
@@ -57,13 +58,24 @@ TITLE_BUTTONS = {name: (352, y, 352 + 255, y + 31) for name, y in (
     ("options", 360), ("help", 392), ("quit", 424))}
 LANGUAGE_BUTTONS = {code: (x, 250, x + 95, 250 + 63) for code, x in (
     ("EN", 16), ("DU", 120), ("SW", 224), ("SP", 328))}
+EDITOR_MENU_BUTTONS = {name: (192, y, 192 + 255, y + 31) for name, y in (
+    ("properties", 60), ("save", 100), ("restore", 140), ("faction", 180), ("preparation", 220),
+    ("help", 260), ("quit", 300), ("continue", 380))}
 FPS_BOX = (8, 457, 46, 472)
+
+# The flat title background most tests run over (see flat_backgrounds).
+TITLE_BACKGROUND = (150, 110, 70)
 
 
 def centre(box):
     """The middle pixel of a box."""
     left, top, right, bottom = box
     return (left + right) // 2, (top + bottom) // 2
+
+
+def near(rgb, expected, tolerance=8):
+    """Whether two colours agree channel by channel to within tolerance."""
+    return all(abs(a - b) <= tolerance for a, b in zip(rgb, expected))
 
 
 def settings_ini(windowed=True, debug=False, language="EN"):
@@ -860,73 +872,21 @@ class Picture:
                 min(right, self.root_width - 1 - ox), min(bottom, self.root_height - 1 - oy))
 
 
+@functools.lru_cache(maxsize=None)
 def solid_jpeg(width, height, rgb):
-    """A baseline JPEG of one flat colour, for a background whose every pixel a test knows."""
-    r, g, b = rgb
-    levels = (0.299 * r + 0.587 * g + 0.114 * b,
-              -0.168736 * r - 0.331264 * g + 0.5 * b + 128,
-              0.5 * r - 0.418688 * g - 0.081312 * b + 128)
-    # With every quantiser 1 a flat block is its DC term alone, 8 * (level - 128).
-    dc = [int(round(8 * (min(255.0, max(0.0, v)) - 128))) for v in levels]
-    dc_bits = [0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0]  # the usual luminance DC table
-    dc_codes = _huffman_codes(dc_bits, list(range(12)))
-    ac_bits = [0, 1] + [0] * 14  # only end-of-block is ever sent
-    ac_codes = _huffman_codes(ac_bits, [0])
-
-    bits = _BitWriter()
-    mcus = ((width + 7) // 8) * ((height + 7) // 8)
-    for n in range(mcus):
-        for value in dc:
-            diff = value if n == 0 else 0
-            size = abs(diff).bit_length()
-            bits.put(*dc_codes[size])
-            if size:
-                bits.put(diff if diff > 0 else diff + (1 << size) - 1, size)
-            bits.put(*ac_codes[0])
-
-    def segment(marker, body):
-        return struct.pack(">BBH", 0xFF, marker, len(body) + 2) + body
-    components = b"".join(struct.pack(">BBB", i, 0x11, 0) for i in (1, 2, 3))
-    return (b"\xff\xd8"
-            + segment(0xE0, b"JFIF\0\x01\x01\0\0\x01\0\x01\0\0")
-            + segment(0xDB, b"\0" + b"\x01" * 64)
-            + segment(0xC0, struct.pack(">BHHB", 8, height, width, 3) + components)
-            + segment(0xC4, b"\x00" + bytes(dc_bits) + bytes(range(12)))
-            + segment(0xC4, b"\x10" + bytes(ac_bits) + b"\x00")
-            + segment(0xDA, b"\x03" + b"".join(struct.pack(">BB", i, 0x00) for i in (1, 2, 3)) + b"\x00\x3f\x00")
-            + bits.finish() + b"\xff\xd9")
+    """A baseline JPEG of one flat colour, made by ImageMagick, for a background whose every pixel a
+    test knows (to within a step or two of rounding: compare with near())."""
+    return subprocess.run(["convert", "-size", "%dx%d" % (width, height), "xc:rgb(%d,%d,%d)" % tuple(rgb),
+                           "-sampling-factor", "1x1", "-quality", "100", "-strip", "jpg:-"],
+                          check=True, stdout=subprocess.PIPE).stdout
 
 
-def _huffman_codes(counts, symbols):
-    codes, code, k = {}, 0, 0
-    for length in range(1, 17):
-        for _ in range(counts[length - 1]):
-            codes[symbols[k]] = (code, length)
-            code += 1
-            k += 1
-        code <<= 1
-    return codes
-
-
-class _BitWriter:
-    def __init__(self):
-        self.out, self.acc, self.count = bytearray(), 0, 0
-
-    def put(self, value, length):
-        self.acc = (self.acc << length) | (value & ((1 << length) - 1))
-        self.count += length
-        while self.count >= 8:
-            self.count -= 8
-            byte = (self.acc >> self.count) & 0xFF
-            self.out.append(byte)
-            if byte == 0xFF:
-                self.out.append(0)
-        self.acc &= (1 << self.count) - 1
-
-    def finish(self):
-        if self.count:
-            self.put((1 << (8 - self.count)) - 1, 8 - self.count)
-        return bytes(self.out)
+def flat_backgrounds(title=TITLE_BACKGROUND, language=None):
+    """Data files that give the title menu (and the language screen, given a colour) a flat background."""
+    files = {"system/images/bg/title_01.jpg": solid_jpeg(PICTURE_WIDTH, PICTURE_HEIGHT, title)}
+    if language:
+        files["system/images/bg/generic_01.jpg"] = solid_jpeg(PICTURE_WIDTH, PICTURE_HEIGHT, language)
+    return files
 
 
 class ProgramTestCase(unittest.TestCase):

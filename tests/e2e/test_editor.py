@@ -12,8 +12,6 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
-TITLE_BACKGROUND = (150, 110, 70)
-FLAT_TITLE = {"system/images/bg/title_01.jpg": harness.solid_jpeg(640, 480, TITLE_BACKGROUND)}
 TITLE_SPOT = (300, 50)  # plain background on the title menu, map on the editor
 
 CELL = 32
@@ -30,9 +28,7 @@ PREVIEW_AREA = (PARK[0] + 12, PARK[1] + 8, PARK[0] + 39, PARK[1] + 39)
 PREVIEW_IN_CELL = (12 - 8, 0)
 
 MENU_SHADE = (164, 48, 475, 431)
-MENU_BUTTONS = {name: (192, y, 192 + 255, y + 31) for name, y in (
-    ("properties", 60), ("save", 100), ("restore", 140), ("faction", 180), ("preparation", 220),
-    ("help", 260), ("quit", 300), ("continue", 380))}
+MENU_BUTTONS = harness.EDITOR_MENU_BUTTONS
 
 DIALOG_PARK = (560, 440)  # over the frozen backdrop, where nothing reacts
 DIALOG_TAB = (144, 80, 335, 111)
@@ -83,13 +79,13 @@ def about_half(darker, lighter, tolerance=3):
 
 
 def on_title(picture):
-    return all(abs(a - b) <= 8 for a, b in zip(picture.pixel(*TITLE_SPOT), TITLE_BACKGROUND))
+    return harness.near(picture.pixel(*TITLE_SPOT), harness.TITLE_BACKGROUND)
 
 
 class EditorTest(harness.ProgramTestCase):
 
     def launch(self):
-        app = self.start(settings=harness.settings_ini(language="EN"), files=FLAT_TITLE)
+        app = self.start(settings=harness.settings_ini(language="EN"), files=harness.flat_backgrounds())
         app.wait_for_window()
         app.move(300, 120)
         app.wait_for_screen(on_title, what="the title menu")

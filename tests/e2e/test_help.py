@@ -7,8 +7,6 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
-TITLE_BACKGROUND = (150, 110, 70)
-FLAT_TITLE = {"system/images/bg/title_01.jpg": harness.solid_jpeg(640, 480, TITLE_BACKGROUND)}
 
 # Pages that each put their heading rule on a row of its own, so one screen row tells which
 # page is shown: the rule lies 16 pixels under the heading's top, and each paragraph before
@@ -28,6 +26,7 @@ DARKENED_SPOT = (600, 40)  # inside the darkened frame, clear of the page, the b
 BORDER_SPOTS = [(5, 5), (634, 474), (320, 8), (8, 240)]
 PARK = (620, 200)          # the pointer waits here: over nothing on the title menu or in the browser
 EDITOR_PARK = (300, 200)   # well away from the edges, which would scroll the map
+MENU_PARK = (540, 240)     # on the map, clear of the editor menu's box and of the edges
 WHITE = (255, 255, 255)
 
 
@@ -42,10 +41,6 @@ def click(app, x, y):
     time.sleep(0.2)
 
 
-def near(rgb, expected, tolerance=8):
-    return all(abs(a - b) <= tolerance for a, b in zip(rgb, expected))
-
-
 def shown_topic(picture):
     """The topic whose heading rule is on screen, or None."""
     found = [topic for topic, (_, row) in TOPIC_PAGES.items()
@@ -58,14 +53,14 @@ def showing_topic(topic):
 
 
 def on_title(picture):
-    return near(picture.pixel(*DARKENED_SPOT), TITLE_BACKGROUND)
+    return harness.near(picture.pixel(*DARKENED_SPOT), harness.TITLE_BACKGROUND)
 
 
 class HelpTest(harness.ProgramTestCase):
 
     def launch(self, debug=False, files=None, remove=()):
         app = self.start(settings=harness.settings_ini(language="EN", debug=debug),
-                         files=dict(FLAT_TITLE, **(files or {})), remove=remove)
+                         files=dict(harness.flat_backgrounds(), **(files or {})), remove=remove)
         app.wait_for_window()
         return app
 
@@ -87,7 +82,7 @@ class HelpTest(harness.ProgramTestCase):
         app.save(browser, "browser")
 
         darkened = browser.pixel(*DARKENED_SPOT)
-        for channel, full in zip(darkened, TITLE_BACKGROUND):
+        for channel, full in zip(darkened, harness.TITLE_BACKGROUND):
             self.assertTrue(full / 12 <= channel <= full / 5, "the frame keeps about an eighth: %r" % (darkened,))
         for spot in BORDER_SPOTS:
             self.assertEqual(browser.pixel(*spot), before.pixel(*spot), "the 16-pixel border is the title menu")
@@ -149,6 +144,35 @@ class HelpTest(harness.ProgramTestCase):
         after = app.wait_until_still()
         app.save(after, "editor-after")
         self.assertEqual(after.differences(before)[:10], [], "the same map, scrolled as it was")
+
+    def test_the_editor_menus_help_button_opens_the_guide_and_comes_back_to_the_menu(self):
+        app = self.launch(files=PAGE_FILES)
+        self.title_picture(app)
+        click(app, *harness.centre(harness.TITLE_BUTTONS["editor"]))
+        app.move(*MENU_PARK)
+        app.wait_for_screen(lambda p: not on_title(p), what="the editor")
+        editing = app.wait_until_still()
+        app.tap("Escape")
+        app.wait_for_screen(lambda p: p.pixel(170, 60) != editing.pixel(170, 60), what="the editor menu")
+        menu = app.wait_until_still()
+        app.save(menu, "menu-before")
+
+        app.click_button(harness.EDITOR_MENU_BUTTONS["help"])
+        app.move(*PARK)
+        app.wait_for_screen(showing_topic("index"), what="the guide over the editor menu")
+        click(app, *button_centre("about"))
+        app.wait_for_screen(showing_topic("about"), what="the about page")
+        app.tap("Escape")
+        app.move(*MENU_PARK)
+        app.wait_for_screen(lambda p: shown_topic(p) is None, what="the editor menu again")
+        back = app.wait_until_still()
+        app.save(back, "menu-after")
+        self.assertEqual(back.differences(menu)[:10], [], "the menu is back with its own captions")
+
+        app.click_button(harness.EDITOR_MENU_BUTTONS["continue"])
+        app.move(*MENU_PARK)
+        app.wait_for_screen(lambda p: p.differences(editing) == [], what="the editing screen as it was")
+        self.assertTrue(app.running())
 
     def test_a_missing_page_ends_with_its_message_and_status_255(self):
         message = "Cannot find the requested file for the help guide, or it may be corrupt."

@@ -9,19 +9,15 @@ import harness  # noqa: E402
 
 # A flat title background, so every pixel under the overlay is known.
 BACKGROUND = (200, 180, 160)
-FLAT_TITLE = {"system/images/bg/title_01.jpg": harness.solid_jpeg(640, 480, BACKGROUND)}
+FLAT_TITLE = harness.flat_backgrounds(title=BACKGROUND)
 BACKGROUND_SPOT = (300, 50)  # nothing but background is drawn here
 
 LEFT, TOP, RIGHT, BOTTOM = harness.FPS_BOX
 TEXT_ROWS = range(461, 469)  # font 1 is 8 pixels high, drawn from y 461
 
 
-def near(rgb, expected, tolerance=8):
-    return all(abs(a - b) <= tolerance for a, b in zip(rgb, expected))
-
-
 def shows_background(picture):
-    return near(picture.pixel(*BACKGROUND_SPOT), BACKGROUND)
+    return harness.near(picture.pixel(*BACKGROUND_SPOT), BACKGROUND)
 
 
 def overlay_visible(picture):
@@ -145,13 +141,14 @@ class StartupTest(harness.ProgramTestCase):
         app.move(300, 40)
         free = app.wait_until_still((300, 40, 311, 54))
         pointer = {xy: free.pixel(300 + xy[0], 40 + xy[1]) for xy in spots}
-        pointer = {xy: rgb for xy, rgb in pointer.items() if not near(rgb, BACKGROUND, 40)}
+        pointer = {xy: rgb for xy, rgb in pointer.items() if not harness.near(rgb, BACKGROUND, 40)}
         self.assertGreater(len(pointer), 20, "the pointer shows on the display")
         app.move(LEFT + 2, TOP + 1)
         boxed = app.wait_until_still((LEFT + 2, TOP + 1, LEFT + 13, BOTTOM))
         over_box = {xy: rgb for xy, rgb in pointer.items() if TOP + 1 + xy[1] <= BOTTOM}
         self.assertGreater(len(over_box), 10)
-        wrong = [xy for xy, rgb in over_box.items() if not near(boxed.pixel(LEFT + 2 + xy[0], TOP + 1 + xy[1]), rgb)]
+        wrong = [xy for xy, rgb in over_box.items()
+                 if not harness.near(boxed.pixel(LEFT + 2 + xy[0], TOP + 1 + xy[1]), rgb)]
         app.save(boxed, "pointer_over_overlay")
         self.assertEqual(wrong, [], "the overlay must not darken the pointer")
         app.shutdown()

@@ -9,29 +9,21 @@ import harness  # noqa: E402
 
 # Flat backgrounds in two colours, so a test can tell the screens apart by one pixel.
 LANGUAGE_BACKGROUND = (40, 90, 140)
-TITLE_BACKGROUND = (150, 110, 70)
-FLAT_BACKGROUNDS = {
-    "system/images/bg/generic_01.jpg": harness.solid_jpeg(640, 480, LANGUAGE_BACKGROUND),
-    "system/images/bg/title_01.jpg": harness.solid_jpeg(640, 480, TITLE_BACKGROUND),
-}
+TITLE_BACKGROUND = harness.TITLE_BACKGROUND
+FLAT_BACKGROUNDS = harness.flat_backgrounds(language=LANGUAGE_BACKGROUND)
 SPOT = (300, 50)   # only background on both screens
 PARK = (300, 100)  # where the pointer waits while pictures are compared; it covers no widget
 CAPTIONS = (352, 232, 607, 455)  # the column of title buttons
 WELCOME = (32, 300, 319, 470)    # welcome panel and version line
 INERT = ("campaign", "multi", "tutorial", "options")
-EDITOR_MENU_QUIT = (192, 300, 447, 331)
-
-
-def near(rgb, expected, tolerance=8):
-    return all(abs(a - b) <= tolerance for a, b in zip(rgb, expected))
 
 
 def showing(background):
-    return lambda picture: near(picture.pixel(*SPOT), background)
+    return lambda picture: harness.near(picture.pixel(*SPOT), background)
 
 
 def not_showing(background):
-    return lambda picture: not near(picture.pixel(*SPOT), background)
+    return lambda picture: not harness.near(picture.pixel(*SPOT), background)
 
 
 class TitleTest(harness.ProgramTestCase):
@@ -136,7 +128,7 @@ class TitleTest(harness.ProgramTestCase):
                 app.tap("Escape")
                 if name == "editor":
                     app.wait_until_still()  # the editor menu
-                    app.click_button(EDITOR_MENU_QUIT)
+                    app.click_button(harness.EDITOR_MENU_BUTTONS["quit"])
                 after = self.title_picture(app, "after-%s" % name)
                 self.assertEqual(after.differences(before)[:10], [])
 
