@@ -14,7 +14,6 @@
 
 namespace {
 
-const Rgba MAGENTA = {255, 0, 255, 255};
 const Rgba PINK = {255, 128, 255, 255};
 
 bool is_magenta(const Rgba &p)
