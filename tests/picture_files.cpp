@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -94,6 +95,9 @@ std::string png_file(const Image &image, int colour_type, int bit_depth, bool in
 std::vector<Rgba> colours_of(const Image &image)
 {
     std::set<Rgba> seen(image.px.begin(), image.px.end());
+    if (seen.size() > 256)
+        throw std::length_error("a palette holds at most 256 colours; the picture has " +
+                                std::to_string(seen.size()));
     return std::vector<Rgba>(seen.begin(), seen.end());
 }
 

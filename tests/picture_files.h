@@ -31,7 +31,7 @@ std::string png_chunk(const char *type, const std::string &body);
 std::string png_file(const Image &image, int colour_type, int bit_depth, bool interlaced, const PngSamples &samples,
                      const std::string &extra_chunks = "");
 
-// The distinct colours of an image, at most 256, in a stable order.
+// The distinct colours of an image in a stable order; more than 256 throw.
 std::vector<Rgba> colours_of(const Image &image);
 
 // A BMP: bits 4, 8 (palette of the image's colours), 24 or 32; rle8 with 8 bits;
