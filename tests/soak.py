@@ -38,9 +38,11 @@ TARGETS = (list(harness.TITLE_BUTTONS.values())
            + [(192, y, 447, y + 31) for y in (60, 100, 140, 180, 220, 260, 300, 380)]
            + [(32, y, 143, y + 31) for y in (64, 96, 128, 424)]
            + [(144, 288, 159, 295), (144, 296, 159, 303), (320, 288, 335, 295), (320, 296, 335, 303),
-              (384, 344, 495, 375), (160, 120, 480, 140), (160, 170, 480, 190), (160, 220, 480, 240)])
-KEYS = ["Left", "Right", "Up", "Down", "Escape", "Escape", "minus", "equal", "KP_Subtract", "KP_Add", "g", "G", "F1",
-        "Escape", "Return", "BackSpace", "Tab", "space", "a", "z", "0", "9", "Shift_L", "Delete"]
+              (384, 344, 495, 375), (272, 128, 493, 143), (272, 148, 493, 163), (272, 168, 493, 183)])
+# Escape three times over: it opens and closes the editor menu and leaves the help guide.
+KEYS = ["Left", "Right", "Up", "Down", "minus", "equal", "KP_Subtract", "KP_Add", "g", "G", "F1",
+        "Escape", "Escape", "Escape", "Return", "BackSpace", "Tab", "space", "a", "z", "0", "9", "Shift_L", "Delete"]
+EDITOR_MENU_QUIT = (192, 300, 447, 331)
 SWITCHES = ["F5", "F6", "F9"]
 # Where the title picture is compared: its left half, clear of the buttons and the welcome panel.
 TITLE_PROBES = [(x, y) for x in range(20, 340, 40) for y in range(20, 230, 30)]
@@ -171,6 +173,12 @@ class Soak:
             # Leave the title menu often, or most of the soak would be spent on it.
             box = harness.TITLE_BUTTONS[self.random.choice(("editor", "editor", "help"))]
             program.click(*harness.centre(box))
+            return
+        if not title and r < 0.06:
+            # Back to the title menu the way a user goes, when the editor is up.
+            program.tap("Escape")
+            time.sleep(0.2)
+            program.click(*harness.centre(EDITOR_MENU_QUIT))
             return
         r = self.random.random()
         safe = (lambda p: not inside(p, TITLE_QUIT)) if title else (lambda p: True)
