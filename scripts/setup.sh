@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # setup.sh -- installs what is missing on a Debian machine and builds Quillbrook into build/
+#
+#   scripts/setup.sh              builds everything: the program, the tests and the benchmark
+#   scripts/setup.sh quillbrook   builds only the named targets
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+echo "Checking the Debian packages Quillbrook needs..."
 packages=(build-essential cmake pkg-config liballegro4-dev libloadpng4-dev libjpgalleg4-dev libx11-dev
           libgtest-dev libbenchmark-dev python3 xvfb xauth xdotool imagemagick x11-utils)
 missing=()
@@ -10,12 +14,19 @@ for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
+    echo "Installing ${#missing[@]} packages with apt-get: ${missing[*]}"
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    echo "Updating the package lists..."
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 fi
 
+# The configure step's chatter goes to build.log, shown only when it fails; the build shows
+# CMake's own progress, and the log keeps a copy of it too.
+echo "Configuring the build in build/ (log in build.log)..."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > build.log 2>&1 || { cat build.log; exit 1; }
-cmake --build build -j"$(nproc)" >> build.log 2>&1 || { tail -50 build.log; exit 1; }
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+echo "Building ${*:-everything}..."
+cmake --build build -j"$(nproc)" "${targets[@]}" 2>&1 | tee -a build.log

@@ -121,6 +121,7 @@ void fail_display(bool windowed)
 
 int init_sound()
 {
+    quiet_sound_library();
     install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, NULL);
     set_volume(255, 255);
     return 0;
