@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """make_art.py -- draws the mouse pointer, the button pictures and the two
-background pictures of the data tree.
+background pictures of the data tree, and the program's desktop icon.
 
 Run from anywhere with Debian's /usr/bin/python3 (it needs Pillow only):
 
@@ -821,6 +821,89 @@ def pointer():
     return img
 
 
+# ---------------------------------------------------------------- desktop icon
+
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+ICON_MAP = [  # the little map on the icon: g grass, f forest, w water, r road, h house
+    "ggfff",
+    "rrrgf",
+    "gwrgg",
+    "wwrrh",
+    "wwgrg",
+]
+ICON_TILES = {"g": (86, 142, 60), "f": (38, 92, 44), "w": (52, 104, 170), "r": (196, 164, 104),
+              "h": (86, 142, 60)}
+
+
+def icon_picture(size=256, s=4):
+    """A framed wooden plate with a small tile map on it and a quill drawing on the map."""
+    n = size * s
+    img = Image.new("RGBA", (n, n), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    # the plate, in the buttons' bronze and wood
+    d.rounded_rectangle([2 * s, 2 * s, n - 3 * s, n - 3 * s], radius=36 * s, fill=PLATE_NORMAL["outline"])
+    d.rounded_rectangle([8 * s, 8 * s, n - 9 * s, n - 9 * s], radius=30 * s, fill=PLATE_NORMAL["light"])
+    d.rounded_rectangle([14 * s, 14 * s, n - 9 * s, n - 9 * s], radius=28 * s, fill=PLATE_NORMAL["shade"])
+    d.rounded_rectangle([14 * s, 14 * s, n - 15 * s, n - 15 * s], radius=26 * s, fill=PLATE_NORMAL["face"])
+    # the map: five by five tiles with thin grid lines
+    cell, left, top = 40 * s, 28 * s, 28 * s
+    d.rectangle([left - 3 * s, top - 3 * s, left + 5 * cell + 2 * s, top + 5 * cell + 2 * s],
+                fill=PLATE_NORMAL["groove"])
+    for row, line in enumerate(ICON_MAP):
+        for col, kind in enumerate(line):
+            x0, y0 = left + col * cell, top + row * cell
+            box = [x0, y0, x0 + cell - 2 * s, y0 + cell - 2 * s]
+            d.rectangle(box, fill=ICON_TILES[kind])
+            if kind == "f":
+                for cx, cy in ((12, 26), (27, 18), (24, 33)):
+                    d.polygon([(x0 + cx * s, y0 + (cy - 16) * s), (x0 + (cx - 8) * s, y0 + cy * s),
+                               (x0 + (cx + 8) * s, y0 + cy * s)], fill=(24, 64, 30))
+            elif kind == "w":
+                for wy in (12, 26):
+                    d.line([(x0 + 8 * s, y0 + wy * s), (x0 + 18 * s, y0 + (wy - 3) * s),
+                            (x0 + 28 * s, y0 + wy * s)], fill=(150, 190, 230), width=2 * s)
+            elif kind == "h":
+                d.rectangle([x0 + 9 * s, y0 + 18 * s, x0 + 29 * s, y0 + 33 * s], fill=(226, 208, 170))
+                d.polygon([(x0 + 5 * s, y0 + 19 * s), (x0 + 19 * s, y0 + 6 * s), (x0 + 33 * s, y0 + 19 * s)],
+                          fill=(170, 52, 40))
+                d.rectangle([x0 + 17 * s, y0 + 25 * s, x0 + 22 * s, y0 + 33 * s], fill=(80, 50, 30))
+    # the quill, from the upper right down to its nib on the map, with a drop of ink
+    tip = (112 * s, 150 * s)
+    top_end = (232 * s, 26 * s)
+    dx, dy = top_end[0] - tip[0], top_end[1] - tip[1]
+    length = math.hypot(dx, dy)
+    ux, uy = dx / length, dy / length
+    nx, ny = -uy, ux
+
+    def along(t, side):
+        return (tip[0] + ux * t + nx * side, tip[1] + uy * t + ny * side)
+    vane = [along(44 * s, 0)]
+    for i in range(13):
+        t = (44 + 12 * i) * s
+        vane.append(along(t, min(22, 6 + 3 * i) * s if i < 10 else (22 - 6 * (i - 9)) * s))
+    vane.append(along(length, 0))
+    for i in range(12, -1, -1):
+        t = (50 + 12 * i) * s
+        vane.append(along(t, -min(14, 4 + 2 * i) * s if i < 10 else -(14 - 4 * (i - 9)) * s))
+    d.ellipse([tip[0] - 9 * s, tip[1] - 3 * s, tip[0] + 9 * s, tip[1] + 5 * s], fill=(20, 18, 40))
+    d.polygon(vane, fill=(246, 240, 222), outline=(60, 44, 30))
+    for i in range(1, 12):
+        t = (52 + 13 * i) * s
+        d.line([along(t, 0), along(t + 14 * s, 14 * s)], fill=(200, 190, 168), width=s)
+    d.line([along(0, 0), along(length - 6 * s, 0)], fill=(60, 44, 30), width=3 * s)
+    d.polygon([along(0, 0), along(26 * s, 5 * s), along(44 * s, 4 * s), along(44 * s, -4 * s),
+               along(26 * s, -5 * s)], fill=(40, 30, 24))
+    return img.resize((size, size), Image.LANCZOS)
+
+
+def save_icons(folder):
+    """The icon in every size a desktop asks for, each drawn from the large one."""
+    big = icon_picture()
+    for size in ICON_SIZES:
+        picture = big if size == big.width else big.resize((size, size), Image.LANCZOS)
+        picture.save(os.path.join(folder, "quillbrook-%d.png" % size), optimize=True)
+
+
 # ---------------------------------------------------------------- output
 
 def save_buttons(folder):
@@ -913,6 +996,9 @@ def main(argv):
     title.save(os.path.join(images, "bg", "title_01.jpg"), quality=90)
     generic = generic_background()
     generic.save(os.path.join(images, "bg", "generic_01.jpg"), quality=90)
+    icons = os.path.join(ROOT, "packaging", "icons")
+    os.makedirs(icons, exist_ok=True)
+    save_icons(icons)
     if preview_dir:
         os.makedirs(preview_dir, exist_ok=True)
         preview(preview_dir, title, generic, buttons)

@@ -421,7 +421,9 @@ Message = collections.namedtuple("Message", "pid argv text")
 class Program:
     """The program running in a scratch tree on an X server, and the user in front of it."""
 
-    def __init__(self, xserver, tree, name="program", hold_keys=(), owns=False):
+    def __init__(self, xserver, tree, name="program", hold_keys=(), owns=False, command=None, cwd=None, env=None):
+        """command (the program under test by default) runs in cwd (the tree by default), with
+        env added to the X server's environment."""
         self.x, self.tree, self.name, self.owns = xserver, tree, name, owns
         self.origin = None
         self.holds, self.held_keys, self.held_buttons = [], [], set()
@@ -429,7 +431,8 @@ class Program:
             self.key_down(*hold_keys)
         self.log_path = tree.file("program.log")
         self.log = open(self.log_path, "wb")
-        self.proc = subprocess.Popen([program_path()], cwd=tree.path, env=xserver.env, stdin=subprocess.DEVNULL,
+        self.proc = subprocess.Popen(command or [program_path()], cwd=cwd or tree.path,
+                                     env=dict(xserver.env, **(env or {})), stdin=subprocess.DEVNULL,
                                      stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True,
                                      preexec_fn=_die_with_parent)
         self.started = time.monotonic()
