@@ -24,52 +24,14 @@ from PIL import Image
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
 import harness  # noqa: E402
+from preview_tileset import LEGEND, SCENE  # noqa: E402  the README's sample map, one letter a cell
 
 DOCS = os.path.join(ROOT, "docs")
 CELL = 32
 
-# The map painted in the editor, one letter a cell over its 20 by 15 cells; "." keeps the grass
-# every new map starts with. TILES gives each letter its tile number in the tileset.
-SAMPLE_MAP = [
-    "TTTo.....|....r^^^^^",
-    "TTo..h...|..h....^^^",
-    "To..,,...|.......b^^",
-    "o..,h,.b.|..h.......",
-    "---------+--------..",
-    ".....b...|......b...",
-    "uuuuuuuuu=uuuuuuuuuu",
-    "~~~~~~~~~=~~~~~~~~~~",
-    "~~~~~~~~~=~~~~~~~~~~",
-    "nnnnnnnnn=nnnnnnnnnn",
-    "..o......|......A.A.",
-    ".oTo.....|.....F....",
-    "..o..#t##G##t#......",
-    "ooT..#ccccccc#...b..",
-    "TTTo.#ccccccc#......",
-]
-TILES = {
-    ",": 2,   # flowers
-    "c": 5,   # cobbles
-    "~": 6,   # water
-    "n": 8,   # shore, water to the north
-    "u": 9,   # shore, water to the south
-    "-": 10,  # road, east to west
-    "|": 11,  # road, north to south
-    "+": 12,  # crossroads
-    "=": 13,  # bridge
-    "#": 14,  # wall
-    "G": 15,  # gate
-    "o": 17,  # oak
-    "T": 18,  # pine
-    "b": 19,  # bush
-    "r": 20,  # boulder
-    "^": 21,  # crag
-    "h": 22,  # cottage
-    "t": 23,  # tower
-    "A": 24,  # tent
-    "F": 25,  # banner
-}
+VIEW_ROWS = 15  # rows of a new map, all on the screen at once, so painting never scrolls
 
 MENU_PROPERTIES = (192, 60, 447, 91)
 MENU_HELP = (192, 260, 447, 291)
@@ -77,7 +39,7 @@ DIALOG_OKAY = (384, 344, 495, 375)
 NAME_FIELD = (272, 128, 493, 143)
 AUTHOR_FIELD = (272, 148, 493, 163)
 DESCRIPTION_FIELD = (272, 168, 493, 263)
-SHOWN_TILE = 22               # left selected, so the picture shows it floating by the pointer
+SHOWN_TILE = 20               # left selected, so the picture shows it floating by the pointer
 EDITOR_POINTER = (400, 200)   # where the pointer rests over the painted map
 ASIDE = (620, 470)            # a corner where the pointer covers nothing of interest
 
@@ -108,29 +70,30 @@ def type_into(app, field, text):
 
 
 def paint(app):
-    """Paints SAMPLE_MAP, one tile number after another, each run of equal cells in one drag."""
+    """Paints the sample map over the new map's grass, one tile number after another, each run
+    of equal cells in one drag."""
+    grass = 1
+    rows = [[LEGEND[letter] for letter in line] for line in SCENE[:VIEW_ROWS]]
     selected = 0
-    for tile in sorted(set(TILES.values())):
+    for tile in sorted({t for row in rows for t in row} - {0, grass}):
         runs = []
-        for row, line in enumerate(SAMPLE_MAP):
+        for row, line in enumerate(rows):
             column = 0
             while column < len(line):
-                if TILES.get(line[column]) != tile:
+                if line[column] != tile:
                     column += 1
                     continue
                 end = column
-                while end + 1 < len(line) and TILES.get(line[end + 1]) == tile:
+                while end + 1 < len(line) and line[end + 1] == tile:
                     end += 1
                 runs.append([(c * CELL + 16, row * CELL + 16) for c in range(column, end + 1)])
                 column = end + 1
-        if not runs:
-            continue
         app.tap(*["KP_Add"] * (tile - selected))
         selected = tile
         for points in runs:
             app.drag(points, step=0.06)
-    if selected > SHOWN_TILE:
-        app.tap(*["KP_Subtract"] * (selected - SHOWN_TILE))
+    if selected != SHOWN_TILE:
+        app.tap(*[("KP_Subtract" if selected > SHOWN_TILE else "KP_Add")] * abs(selected - SHOWN_TILE))
 
 
 def main(argv):
