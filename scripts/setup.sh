@@ -9,18 +9,7 @@ cd "$(dirname "$0")/.."
 echo "Checking the Debian packages Quillbrook needs..."
 packages=(build-essential cmake pkg-config liballegro4-dev libloadpng4-dev libjpgalleg4-dev libx11-dev
           libgtest-dev libbenchmark-dev python3 xvfb xauth xdotool imagemagick x11-utils)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing ${#missing[@]} packages with apt-get: ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    echo "Updating the package lists..."
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
-fi
+scripts/need_packages.sh "${packages[@]}"
 
 # The configure step's chatter goes to build.log, shown only when it fails; the build shows
 # CMake's own progress, and the log keeps a copy of it too.
