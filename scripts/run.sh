@@ -14,14 +14,16 @@ echo "No display was found (DISPLAY is not set or cannot be opened); starting a 
 number_file=$(mktemp)
 program=""
 xvfb=""
+# True while the process is still a child of this script: process numbers are soon reused.
+ours() { [ -n "$1" ] && grep -qx "PPid:[[:space:]]*$$" "/proc/$1/status" 2> /dev/null; }
 # The program goes first: it cannot shut down once its X server is gone.
 stop() {
-    if [ -n "$program" ]; then
+    if ours "$program"; then
         kill "$program" 2> /dev/null
-        for _ in $(seq 30); do kill -0 "$program" 2> /dev/null || break; sleep 0.1; done
-        kill -9 "$program" 2> /dev/null
+        for _ in $(seq 30); do ours "$program" || break; sleep 0.1; done
+        ! ours "$program" || kill -9 "$program" 2> /dev/null
     fi
-    [ -z "$xvfb" ] || kill "$xvfb" 2> /dev/null
+    ! ours "$xvfb" || kill "$xvfb" 2> /dev/null
     rm -f "$number_file"
 }
 trap stop EXIT

@@ -26,12 +26,16 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 import harness  # noqa: E402
-from preview_tileset import LEGEND, SCENE  # noqa: E402  the README's sample map, one letter a cell
+# The README's sample map, one letter a cell, and the drawing of it straight from the tileset.
+from preview_tileset import LEGEND, SCENE, compose, load_tiles  # noqa: E402
 
 DOCS = os.path.join(ROOT, "docs")
 CELL = 32
 
-VIEW_ROWS = 15  # rows of a new map, all on the screen at once, so painting never scrolls
+VIEW_COLUMNS, VIEW_ROWS = 20, 15  # a new map's size: all of it on the screen, so painting never scrolls
+CELLS = [(column, row) for row in range(VIEW_ROWS) for column in range(VIEW_COLUMNS)]
+GRASS = 1  # every cell of a new map
+TILESET = os.path.join(ROOT, "system", "images", "tilesets", "001.png")
 
 MENU_PROPERTIES = (192, 60, 447, 91)
 MENU_HELP = (192, 260, 447, 291)
@@ -69,31 +73,69 @@ def type_into(app, field, text):
     app.tap("Return")
 
 
+def select(app, tile, selected):
+    """Steps the selected tile with the plus and minus keys; returns the new selection."""
+    if tile != selected:
+        app.tap(*[("KP_Add" if tile > selected else "KP_Subtract")] * abs(tile - selected))
+    return tile
+
+
+def runs_of(cells):
+    """Cells grouped into runs of neighbours along a row, each run a list of screen points."""
+    runs = []
+    for column, row in sorted(cells, key=lambda cell: (cell[1], cell[0])):
+        if runs and runs[-1][1] == row and runs[-1][2] == column - 1:
+            runs[-1][0].append((column * CELL + 16, row * CELL + 16))
+            runs[-1][2] = column
+        else:
+            runs.append([[(column * CELL + 16, row * CELL + 16)], row, column])
+    return [points for points, _, _ in runs]
+
+
+def paint_cells(app, wanted, selected):
+    """Paints {cell: tile}, one tile number after another, each run of cells in one drag."""
+    for tile in sorted(set(wanted.values())):
+        selected = select(app, tile, selected)
+        for points in runs_of([cell for cell, t in wanted.items() if t == tile]):
+            app.drag(points, step=0.1)
+    return selected
+
+
+def wrong_cells(app, expected, park):
+    """The cells that differ from the expected picture, with the pointer, its cursor square and the
+    tile beside it resting over park and its neighbours to the right and below, which are left out."""
+    column, row = park
+    app.move(column * CELL + 16, row * CELL + 16)
+    picture = app.wait_until_still()
+    hidden = {(column + dc, row + dr) for dc in (0, 1) for dr in (0, 1)}
+    found = []
+    for cell in sorted(set(CELLS) - hidden):
+        left, top = cell[0] * CELL, cell[1] * CELL
+        if picture.crop((left, top, left + CELL - 1, top + CELL - 1)).data != \
+                expected.crop((left, top, left + CELL, top + CELL)).tobytes():
+            found.append(cell)
+    return found
+
+
 def paint(app):
-    """Paints the sample map over the new map's grass, one tile number after another, each run
-    of equal cells in one drag."""
-    grass = 1
-    rows = [[LEGEND[letter] for letter in line] for line in SCENE[:VIEW_ROWS]]
+    """Paints the sample map over the new map's grass and checks it against the sample map drawn
+    straight from the tileset; a cell a busy machine missed (a press shorter than a frame) is
+    painted again, with the cell below it, whose tile may reach up into it."""
+    tiles = {cell: LEGEND[SCENE[cell[1]][cell[0]]] for cell in CELLS}
+    wanted = {cell: t for cell, t in tiles.items() if t != GRASS}
+    expected = compose(load_tiles(TILESET), SCENE[:VIEW_ROWS])
+    park = next(cell for cell in CELLS if all(tiles.get((cell[0] + dc, cell[1] + dr)) == GRASS
+                                              for dc in (0, 1) for dr in (0, 1)))
     selected = 0
-    for tile in sorted({t for row in rows for t in row} - {0, grass}):
-        runs = []
-        for row, line in enumerate(rows):
-            column = 0
-            while column < len(line):
-                if line[column] != tile:
-                    column += 1
-                    continue
-                end = column
-                while end + 1 < len(line) and line[end + 1] == tile:
-                    end += 1
-                runs.append([(c * CELL + 16, row * CELL + 16) for c in range(column, end + 1)])
-                column = end + 1
-        app.tap(*["KP_Add"] * (tile - selected))
-        selected = tile
-        for points in runs:
-            app.drag(points, step=0.06)
-    if selected != SHOWN_TILE:
-        app.tap(*[("KP_Subtract" if selected > SHOWN_TILE else "KP_Add")] * abs(selected - SHOWN_TILE))
+    for _ in range(4):
+        selected = paint_cells(app, wanted, selected)
+        wrong = wrong_cells(app, expected, park)
+        if not wrong:
+            return select(app, SHOWN_TILE, selected)
+        print("painting again: %d cells came out wrong" % len(wrong))
+        wanted = {cell: tiles[cell] for column, row in wrong for cell in ((column, row), (column, row + 1))
+                  if cell in tiles}
+    raise RuntimeError("the painted map still differs from the sample map in cells %s" % wrong)
 
 
 def main(argv):
