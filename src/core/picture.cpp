@@ -5,6 +5,7 @@
 #include <jpgalleg.h>
 #include <loadpng.h>
 #include <strings.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
