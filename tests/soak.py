@@ -28,7 +28,9 @@ import harness  # noqa: E402
 
 HANG_SECONDS = 5.0
 SAMPLE_SECONDS = 1.0
-SETTLE_SECONDS = 60.0  # memory counts as settled this long into a run (a third of shorter runs)
+# Memory counts as settled a tenth into a run, but not before 60 s (nor after a third of a short
+# run): by then the program has met each screen's pictures and pages for the first time.
+SETTLE_SECONDS = 60.0
 
 W, H = harness.PICTURE_WIDTH, harness.PICTURE_HEIGHT
 TITLE_QUIT = harness.TITLE_BUTTONS["quit"]
@@ -76,7 +78,8 @@ class Run:
         if not self.samples:
             return None
         first, last = self.samples[0][0], self.samples[-1][0]
-        settle = first + min(SETTLE_SECONDS, (last - first) / 3)
+        length = last - first
+        settle = first + min(length / 3, max(SETTLE_SECONDS, length / 10))
         after = [kb for t, kb in self.samples if t >= settle]
         return after[0], max(after), after[-1]
 
