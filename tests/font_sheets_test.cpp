@@ -383,6 +383,8 @@ TEST_P(ShippedGlyphs, InvertedMarksAndGuillemetsFaceTheRightWay)
         SCOPED_TRACE(code);
         Shape s = shape(code);
         int top = s.top(), middle = (s.top() + s.bottom()) / 2;
+        ASSERT_GE(top, 0) << "no ink";
+        ASSERT_FALSE(s.runs(middle).empty()) << "no ink across the middle";
         if (code == 171) {
             EXPECT_LT(s.runs(middle).front(), s.runs(top).front()) << "points left";
         } else {
