@@ -192,4 +192,22 @@ TEST_F(SyntheticFont, CentredWithAWordWiderThanTheWrapGivesItALineAndEnds)
     EXPECT_EQ(at(75, 100), -1) << "count 0 draws nothing";
 }
 
+TEST_F(SyntheticFont, CentredWrapWithLeadingSpaces)
+{
+    // "   ccc" is 27 wide and does not fit 20: an empty first line, then "ccc" (15), then
+    // "dd e" (19), the last word joining its line.
+    draw_text_centred(F, 100, 0, "   ccc dd e", 20, -1);
+    for (int x = 0; x < 200; x++)
+        ASSERT_EQ(at(x, 0), -1) << "the first line is empty; x " << x;
+    EXPECT_EQ(at(92, H), -1);
+    EXPECT_EQ(at(93, H), 'c');
+    EXPECT_EQ(at(91, 2 * H), 'd');
+    // Spaces that fit with their word stay on the line and count in its centring: 32 wide.
+    draw_text_centred(F, 100, 100, "  ab cd", 40, -1);
+    EXPECT_EQ(at(83, 100), -1);
+    EXPECT_EQ(at(84, 100), ' ');
+    EXPECT_EQ(at(92, 100), 'a');
+    EXPECT_EQ(at(111, 100), 'd');
+}
+
 }  // namespace

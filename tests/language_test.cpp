@@ -101,9 +101,9 @@ TEST_F(LanguageScreen, FixedEnglishTexts)
         int align;
         const char *text;
     } labels[] = {
-        {LANGUAGE_WELCOME, 320, 100, FONT_LARGE, ALIGN_CENTRE, "Welcome to Quillbrook!"},
+        {LANGUAGE_WELCOME, 320, 100, FONT_LARGE, ALIGN_CENTRE, "Welcome to Corvane!"},
         {LANGUAGE_PLEASE_SELECT, 320, 132, FONT_LARGE, ALIGN_CENTRE, "Please select a language."},
-        {LANGUAGE_PRODUCT, 16, 440, FONT_SMALL, ALIGN_LEFT, "Quillbrook"},
+        {LANGUAGE_PRODUCT, 16, 440, FONT_SMALL, ALIGN_LEFT, "Corvane"},
         {LANGUAGE_VERSION, 16, 448, FONT_SMALL, ALIGN_LEFT, "Ver. 0.3.1"},
     };
     for (const auto &e : labels) {

@@ -282,22 +282,39 @@ TEST_F(Editing, CursorSquareFollowsTheGridAndThePreviewThePointer)
     EXPECT_EQ(getpixel(back_buffer, 139, 139), tile_body_colour(1));
 }
 
-// Entering starts a fresh map at (0, 0) but keeps the grid, the selected tile and a scroll under way.
-TEST(MapEditorEntry, ResetsTheMapAndViewButKeepsWhatCarriesOver)
-{
+// The map editor entered for real: its text file and a tileset in a scratch tree.
+struct EditorEntry : ::testing::Test {
     ScratchDir dir;
+    ScratchBackBuffer buffer;
     std::string saved_language = language;
-    language = "XX";
-    dir.write("system/text/XX/map_editor.txt", "[quit]Leave^\n");
-    std::filesystem::create_directories("system/images/tilesets");
-    BITMAP *tiles = make_test_tileset(24);
-    ASSERT_EQ(save_bitmap("system/images/tilesets/001.png", tiles, NULL), 0);
-    destroy_bitmap(tiles);
-
     MapEditor editor{};
+
+    void SetUp() override
+    {
+        language = "XX";
+        dir.write("system/text/XX/map_editor.txt", "[quit]Leave^\n");
+        std::filesystem::create_directories("system/images/tilesets");
+        BITMAP *tiles = make_test_tileset(24);
+        ASSERT_EQ(save_bitmap("system/images/tilesets/001.png", tiles, NULL), 0);
+        destroy_bitmap(tiles);
+        set_trans_blender(0, 0, 0, 127);
+        scroll_delay_x = scroll_delay_y = 0;
+        mouse_b = 0;
+    }
+    void TearDown() override
+    {
+        mouse_b = 0;
+        current_map.show_grid = false;
+        reset_map(current_map);
+        language = saved_language;
+    }
+};
+
+// Entering starts a fresh map at (0, 0) but keeps the grid and the selected tile.
+TEST_F(EditorEntry, ResetsTheMapAndViewButKeepsWhatCarriesOver)
+{
     editor.quit = true;
     editor.selected_tile = 7;
-    editor.offset_x = -16;
     editor.scroll_x = editor.scroll_y = 50;
     current_map.show_grid = true;
     current_map.width = 90;
@@ -309,7 +326,6 @@ TEST(MapEditorEntry, ResetsTheMapAndViewButKeepsWhatCarriesOver)
     EXPECT_EQ(editor.scroll_x + editor.scroll_y, 0);
     EXPECT_EQ(editor.scroll_divisor, 4);
     EXPECT_EQ(editor.selected_tile, 7);
-    EXPECT_EQ(editor.offset_x, -16);
     EXPECT_TRUE(current_map.show_grid);
     EXPECT_EQ(current_map.width, 20);
     EXPECT_EQ(current_map.name, "");
@@ -317,10 +333,47 @@ TEST(MapEditorEntry, ResetsTheMapAndViewButKeepsWhatCarriesOver)
     ASSERT_NE(current_map.tileset, nullptr);
     EXPECT_EQ(getpixel(current_map.tileset, 40, 48 + 30), tile_body_colour(1));
     EXPECT_EQ(get_text(screen_text, "quit"), "Leave");
+}
 
-    current_map.show_grid = false;
-    reset_map(current_map);
-    language = saved_language;
+// A scroll under way when the editor was left must not carry into the next visit: it would
+// slide the view off (0, 0), leaving a black column, or let the pointer paint outside the map.
+TEST_F(EditorEntry, AScrollUnderWayIsDroppedOnEntry)
+{
+    const struct {
+        int offset_x, offset_y;
+    } cases[] = {{16, -24}, {-24, 16}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "offsets " << c.offset_x << ", " << c.offset_y);
+        editor.offset_x = c.offset_x;
+        editor.offset_y = c.offset_y;
+        editor.selected_tile = 7;
+        enter_map_editor(editor);
+        EXPECT_EQ(editor.offset_x, 0);
+        EXPECT_EQ(editor.offset_y, 0);
+
+        // The pointer on the bottom-right cell of the view with the left button held, for
+        // longer than a scroll would take to finish.
+        mouse_x = 615;
+        mouse_y = 460;
+        mouse_b = 1;
+        for (int frame = 0; frame < 6; frame++) {
+            draw_editing_frame(editor);
+            handle_editing_input(editor);
+        }
+        mouse_b = 0;
+        EXPECT_EQ(editor.scroll_x, 0);
+        EXPECT_EQ(editor.scroll_y, 0);
+        for (int layer = 0; layer < MAP_LAYERS; layer++)
+            for (int column = 0; column < MAP_MAX_CELLS; column++)
+                for (int row = 0; row < MAP_MAX_CELLS; row++) {
+                    int expected = (layer == 0 && column == 19 && row == 14) ? 7 : layer == 0 ? 1 : 0;
+                    ASSERT_EQ(current_map.cells[layer][column][row], expected)
+                        << "layer " << layer << ", cell " << column << ", " << row;
+                }
+        draw_editing_frame(editor);
+        for (int y : {8, 200, 424})  // the upper half of a cell, where the row below does not reach
+            EXPECT_EQ(getpixel(back_buffer, 0, y), tile_body_colour(1)) << "left column at y " << y;
+    }
 }
 
 // The shipped captions of every language, measured with the shipped font against the room they get.

@@ -234,9 +234,10 @@ TEST_F(TilesetLoading, TilesetTakesTheDepthOfTheBackBuffer)
     EXPECT_EQ(tile_one_body(), makecol(255, 0, 255));
 }
 
-TEST_F(TilesetLoading, MissingTilesetEndsNormallyNamingTheBmp)
+// A failure must not end with the status of a normal end.
+TEST_F(TilesetLoading, MissingTilesetEndsWithMinusOneNamingTheBmp)
 {
-    EXPECT_FATAL(load_tileset(current_map, "001"), 0,
+    EXPECT_FATAL(load_tileset(current_map, "001"), 255,
                  "Cannot find the map tiles requested\\.\nsystem/images/tilesets/001\\.bmp does not appear to "
                  "exist\\.\n\nCurrently, the engine is not able to handle this error\\.");
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,6 +114,10 @@ TEST_F(TextLookup, The501stEntryIsDropped)
 TEST_F(TextLookup, AMissingFileEndsTheProgramWithItsPath)
 {
     language = "DU";
+    EXPECT_FATAL(load_text_table(screen_text, "title"), 255,
+                 "Cannot find the system/text/DU/title.txt file.  Check and make sure that it is present\\.");
+    // A folder in the file's place would open and read as an empty table.
+    std::filesystem::create_directories("system/text/DU/title.txt");
     EXPECT_FATAL(load_text_table(screen_text, "title"), 255,
                  "Cannot find the system/text/DU/title.txt file.  Check and make sure that it is present\\.");
 }

@@ -53,7 +53,7 @@ int load_tileset(Map &map, const std::string &name)
     if (!exists(path.c_str()))
         path = DATA_FOLDER TILESET_FOLDER + name + ".bmp";
     if (!exists(path.c_str()))
-        fatal_error(0,
+        fatal_error(EXIT_MISSING_FILE,
                     "Cannot find the map tiles requested.\n%s does not appear to exist.\n\n"
                     "Currently, the engine is not able to handle this error.",
                     path.c_str());

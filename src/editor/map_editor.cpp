@@ -214,12 +214,16 @@ static int run_map_editor_menu(MapEditor &editor)
     return 0;
 }
 
-// The selected tile, the layer and any scroll under way carry over from the last visit.
+// The selected tile and the layer carry over from the last visit. A scroll that was
+// under way when the editor was left is dropped: its offset would shift the first
+// picture and the painted cell off the view at (0, 0).
 int enter_map_editor(MapEditor &editor)
 {
     editor.quit = false;
     editor.scroll_x = 0;
     editor.scroll_y = 0;
+    editor.offset_x = 0;
+    editor.offset_y = 0;
     reset_map(current_map);
     editor.scroll_divisor = SCROLL_DIVISOR;
     load_text_table(screen_text, "map_editor");

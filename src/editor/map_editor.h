@@ -17,7 +17,7 @@ struct MapEditor {
     int cursor_py;
 };
 
-extern MapEditor editor_state;  // carries the selected tile and scroll offsets between visits
+extern MapEditor editor_state;  // carries the selected tile and the layer between visits
 extern int scroll_delay_x;      // frames until the next horizontal scroll may start
 extern int scroll_delay_y;      // frames until the next vertical scroll may start
 

@@ -28,10 +28,10 @@ struct LanguageLabel {
 
 // No language is known yet, so these texts are fixed rather than read from a table.
 const LanguageLabel LANGUAGE_LABELS[] = {
-    {LANGUAGE_WELCOME, 320, 100, FONT_LARGE, ALIGN_CENTRE, "Welcome to Quillbrook!"},
+    {LANGUAGE_WELCOME, 320, 100, FONT_LARGE, ALIGN_CENTRE, "Welcome to Corvane!"},
     {LANGUAGE_PLEASE_SELECT, 320, 132, FONT_LARGE, ALIGN_CENTRE, "Please select a language."},
     {LANGUAGE_CHANGE_LATER, 320, 148, FONT_LARGE, ALIGN_CENTRE, "You may change this setting later by selecting \"Options\" from the main menu."},
-    {LANGUAGE_PRODUCT, 16, 440, FONT_SMALL, ALIGN_LEFT, "Quillbrook"},
+    {LANGUAGE_PRODUCT, 16, 440, FONT_SMALL, ALIGN_LEFT, "Corvane"},
     {LANGUAGE_VERSION, 16, 448, FONT_SMALL, ALIGN_LEFT, "Ver. " VERSION_STRING},
     {LANGUAGE_CREDIT, 16, 456, FONT_SMALL, ALIGN_LEFT, "(c) 2025-2026 The Quillbrook developers"},
 };

@@ -130,8 +130,10 @@ static void draw_centred_line(int font, int centre_x, int y, const std::string &
     draw_text(font, centre_x - text_width(font, line) / 2, y, line, NO_WRAP, WHOLE_TEXT);
 }
 
-// Lines are filled greedily with whole words, each centred by its own width.
-// A word wider than the wrap width on its own gets a line of its own.
+// Lines are filled greedily with whole words, each centred by its own width; a word that
+// does not fit starts the next line without its leading spaces. So spaces at the start of the
+// text, with the first word, that do not fit give an empty first line. A word wider than the
+// wrap width on its own gets a line of its own, or the same word would be tried for ever.
 int draw_text_centred(int font, int centre_x, int y, const std::string &text, int wrap_width, int count)
 {
     size_t n = text.size();
@@ -154,13 +156,14 @@ int draw_text_centred(int font, int centre_x, int y, const std::string &text, in
             p = q;
             continue;
         }
+        size_t word_start = p;
         while (p < limit && text[p] == ' ')
             p++;
         if (q == limit) {
             line += word;
             p = limit;
-        } else if (line.empty()) {
-            line = text.substr(p, q - p);
+        } else if (line.empty() && p == word_start) {
+            line = word;
             p = q;
         }
         draw_centred_line(font, centre_x, y, line);

@@ -1,6 +1,8 @@
 // text_table.cpp -- reads a language's text file into the table the screens take captions from
 #include "text/text_table.h"
 
+#include <allegro.h>
+
 #include "core/fatal.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -10,7 +12,8 @@ TextTable screen_text;
 int load_text_table(TextTable &table, const std::string &name)
 {
     std::string path = DATA_FOLDER TEXT_FOLDER + language + "/" + name + ".txt";
-    FILE *file = fopen(path.c_str(), "rt");
+    // A folder at the path opens on Linux but reads as nothing; it counts as missing.
+    FILE *file = exists(path.c_str()) ? fopen(path.c_str(), "rt") : NULL;
     if (!file)
         fatal_error(EXIT_MISSING_FILE, "Cannot find the %s file.  Check and make sure that it is present.",
                     path.c_str());

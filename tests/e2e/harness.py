@@ -875,6 +875,58 @@ class Picture:
                 min(right, self.root_width - 1 - ox), min(bottom, self.root_height - 1 - oy))
 
 
+FONT_SHEETS = {1: ("standard.bmp", 8, 8), 2: ("lat16w.bmp", 16, 16), 3: ("lat12w.bmp", 12, 12)}
+MASK_COLOURS = ((255, 0, 255), (255, 128, 255))
+WIDTH_MARKER = (0, 0, 255)
+
+
+class FontSheet:
+    """A shipped font sheet read straight from its BMP file, laid out as the program lays out
+    text: glyph g's cell at (w (g mod 16 + 1), (h + 1)(g div 16 + 1)), its advance the run of
+    its marker line (the row above the cell) before the first blue pixel."""
+
+    def __init__(self, font):
+        name, self.cell_width, self.cell_height = FONT_SHEETS[font]
+        with open(os.path.join(ROOT, "system", "images", "fonts", name), "rb") as f:
+            data = f.read()
+        offset, = struct.unpack("<I", data[10:14])
+        self.width, height, _, bits = struct.unpack("<iiHH", data[18:30])
+        if bits != 24:
+            raise ValueError("%s: a 24-bit sheet is expected" % name)
+        stride = (self.width * 3 + 3) // 4 * 4
+        rows = [data[offset + r * stride: offset + r * stride + self.width * 3] for r in range(abs(height))]
+        self.rows = rows[::-1] if height > 0 else rows  # BMP rows run bottom-up
+
+    def pixel(self, x, y):
+        b, g, r = self.rows[y][3 * x: 3 * x + 3]
+        return (r, g, b)
+
+    def advance(self, g):
+        w, h = self.cell_width, self.cell_height
+        left, marker_y = w * (g % 16 + 1), (h + 1) * (g // 16 + 1) - 1
+        for j in range(w):
+            if self.pixel(left + j, marker_y) == WIDTH_MARKER:
+                return j
+        return w
+
+    def text_width(self, text):
+        return sum(self.advance(c) for c in text.encode("latin-1"))
+
+    def glyph_pixels(self, x, y, text):
+        """{(x, y): (r, g, b)} of every drawn pixel of text on one line with its first cell at (x, y)."""
+        w, h = self.cell_width, self.cell_height
+        drawn = {}
+        for g in text.encode("latin-1"):
+            left, top = w * (g % 16 + 1), (h + 1) * (g // 16 + 1)
+            for dy in range(h):
+                for dx in range(w):
+                    rgb = self.pixel(left + dx, top + dy)
+                    if rgb not in MASK_COLOURS:
+                        drawn[(x + dx, y + dy)] = rgb
+            x += self.advance(g)
+        return drawn
+
+
 @functools.lru_cache(maxsize=None)
 def solid_jpeg(width, height, rgb):
     """A baseline JPEG of one flat colour, made by ImageMagick, for a background whose every pixel a

@@ -379,6 +379,51 @@ class EditorTest(harness.ProgramTestCase):
         self.assert_same(self.open_menu(app, fresh), menu, message="the menu over a new map at its first cell")
         self.assert_same(self.open_dialog(app, menu), dialog, message="empty name, 20 by 15")
 
+    def test_entering_again_after_leaving_mid_scroll_starts_at_rest(self):
+        app = self.launch()
+        self.enter_editor(app)
+        fresh = self.editing(app, "fresh")
+        menu = self.open_menu(app, fresh)
+        self.open_dialog(app, menu)
+        for _ in range(10):  # 30 columns
+            self.click_in_dialog(app, WIDTH_UP)
+        self.click_in_dialog(app, OKAY)
+        app.click_button(MENU_BUTTONS["continue"])
+        app.move(*PARK)
+        app.wait_for_screen(lambda p: p.same_as(fresh), what="editing")
+        app.hold("Right", 1.0)  # to the last column, 10 cells on
+        at_rest = self.editing(app, "scrolled")
+
+        # Escape while the view slides back to the left: the menu opens with the picture shifted.
+        app.xdotool("keydown", "Left", "sleep", 0.15, "keydown", "Escape", "sleep", 0.1, "keyup", "Escape",
+                    "sleep", 0.3, "keyup", "Left")
+        sliding = app.wait_until_still()
+        app.save(sliding, "menu-mid-scroll")
+        strip = (0, 0, MENU_SHADE[0] - 1, 479)
+        self.assertFalse(sliding.same_as(at_rest, strip), "the menu froze a scroll under way")
+
+        app.click_button(MENU_BUTTONS["quit"])
+        app.move(300, 120)
+        app.wait_for_screen(on_title, what="the title menu after quit")
+        self.enter_editor(app)
+        again = self.editing(app, "again")
+        time.sleep(0.5)
+        self.assert_same(self.editing(app), fresh, message="a new visit shows the first tile everywhere, "
+                                                          "the left column too, at rest")
+        self.assert_same(again, fresh, message="from its first picture on")
+
+    def test_a_missing_tileset_ends_with_its_message_and_status_255(self):
+        app = self.start(settings=harness.settings_ini(language="EN"), files=FLAT_TITLE,
+                         remove=("system/images/tilesets/001.png",))
+        app.wait_for_window()
+        app.move(300, 120)
+        app.wait_for_screen(on_title, what="the title menu")
+        app.click_button(harness.TITLE_BUTTONS["editor"])
+        text, status = app.read_message_and_exit()
+        self.assertEqual(text, "Cannot find the map tiles requested.\nsystem/images/tilesets/001.bmp does not "
+                               "appear to exist.\n\nCurrently, the engine is not able to handle this error.")
+        self.assertEqual(status, 255, "a failure must not end with the status of a normal end")
+
 
 if __name__ == "__main__":
     harness.main()

@@ -89,6 +89,26 @@ class TitleTest(harness.ProgramTestCase):
                 self.assertEqual(app.wait_exit(), 0)
                 app.shutdown()
 
+    def test_language_screen_greets_in_its_own_words(self):
+        # Each label is read back pixel by pixel against the same text laid out from the shipped
+        # font sheet, so a wrong word, a missing glyph or a shifted line all show.
+        labels = [(2, 320, 100, True, "Welcome to Corvane!"), (1, 16, 440, False, "Corvane")]
+        app = self.launch("XX")
+        app.move(600, 200)
+        picture = self.language_screen(app)
+        app.save(picture, "language-screen")
+        background = picture.pixel(*SPOT)
+        for font, x, y, centred, text in labels:
+            with self.subTest(text):
+                sheet = harness.FontSheet(font)
+                left = x - sheet.text_width(text) // 2 if centred else x
+                glyphs = sheet.glyph_pixels(left, y, text)
+                line = (0, y, 639, y + sheet.cell_height - 1)
+                wrong = [(xy, rgb, glyphs.get(xy, background)) for xy, rgb in picture.pixels(line)
+                         if rgb != glyphs.get(xy, background)]
+                self.assertEqual(wrong[:5], [], "%r drawn in font %d (%d pixels differ)" % (text, font, len(wrong)))
+                self.assertGreater(len(glyphs), 20 * len(text.replace(" ", "")) // 2, "the text has ink")
+
     def test_quit_and_escape_end_the_program_with_status_0(self):
         cases = {"quit button": lambda app: app.click_button(harness.TITLE_BUTTONS["quit"]),
                  "Escape": lambda app: app.tap("Escape")}
