@@ -76,7 +76,8 @@ protected:
 
     void TearDown() override
     {
-        destroy_bitmap(view.page[0]);
+        if (view.page[0])
+            destroy_bitmap(view.page[0]);
         for (int font = 1; font <= 3; font++) {
             if (font_sheets[font].sheet)
                 destroy_bitmap(font_sheets[font].sheet);
@@ -197,6 +198,19 @@ TEST_F(HelpPageTest, RenderReadsTheTopicAndRedrawsThePage)
     debug_mode = false;
     render_help_page(view, 0, "second");
     EXPECT_EQ(getpixel(view.page[0], 0, HELP_PAGE_HEIGHT - 1), makecol(255, 0, 255));
+}
+
+// Without memory for the page image the page is still read, for its title, and nothing is drawn.
+TEST_F(HelpPageTest, APageWithoutItsImageIsReadButNotDrawn)
+{
+    load_synthetic_fonts();
+    destroy_bitmap(view.page[0]);
+    view.page[0] = NULL;
+    int y = lay_out("<title>Alone</title><h1>a</h1><p>ab</p>");
+    EXPECT_EQ(view.title[0], "Alone");
+    EXPECT_GT(y, 10);
+    EXPECT_EQ(text_target, back_buffer);
+    EXPECT_EQ(getpixel(back_buffer, 203, 10), 0) << "nothing lands on the screen instead";
 }
 
 TEST_F(HelpPageTest, MissingPageEndsTheProgram)

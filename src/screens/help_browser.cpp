@@ -57,11 +57,17 @@ void create_browser_widgets()
     }
 }
 
+// Without memory for the backdrop the guide runs over black, and without its page image
+// it shows no page; neither stops it.
 void draw_browser(const HelpView &view, BITMAP *backdrop)
 {
-    blit(backdrop, back_buffer, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
-    masked_blit(view.page[PAGE_SLOT], back_buffer, 0, 0, view.screen_x[PAGE_SLOT], view.screen_y[PAGE_SLOT],
-                view.width[PAGE_SLOT], view.view_height[PAGE_SLOT]);
+    if (backdrop)
+        blit(backdrop, back_buffer, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    else
+        clear_bitmap(back_buffer);
+    if (view.page[PAGE_SLOT])
+        masked_blit(view.page[PAGE_SLOT], back_buffer, 0, 0, view.screen_x[PAGE_SLOT], view.screen_y[PAGE_SLOT],
+                    view.width[PAGE_SLOT], view.view_height[PAGE_SLOT]);
 }
 
 void open_clicked_topic(HelpView &view)
@@ -81,8 +87,10 @@ int open_help(const std::string &topic)
     view.base_path = std::string(DATA_FOLDER) + TEXT_FOLDER + language + "/" + MANUAL_FOLDER;
     init_help_page(view, PAGE_SLOT, PAGE_X, PAGE_Y, PAGE_WIDTH, PAGE_VIEW_HEIGHT, PAGE_MARGIN);
     render_help_page(view, PAGE_SLOT, topic);
-    copy_back_buffer_to(backdrop);
-    darken_backdrop(backdrop);
+    if (backdrop) {
+        copy_back_buffer_to(backdrop);
+        darken_backdrop(backdrop);
+    }
     create_browser_widgets();
 
     while (!key_released(KEY_ESC) && !button_clicked(HELP_EXIT)) {
@@ -93,8 +101,10 @@ int open_help(const std::string &topic)
     }
 
     reset_screen_widgets();
-    destroy_bitmap(view.page[PAGE_SLOT]);
+    if (view.page[PAGE_SLOT])
+        destroy_bitmap(view.page[PAGE_SLOT]);
     view.page[PAGE_SLOT] = NULL;
-    destroy_bitmap(backdrop);
+    if (backdrop)
+        destroy_bitmap(backdrop);
     return 0;
 }

@@ -50,13 +50,14 @@ void lay_out_block(PageLayout &layout, const BlockStyle &style)
     int width = view.width[layout.slot];
     int wrap = width - 2 * margin;
 
-    if (style.centred)
+    BITMAP *page = view.page[layout.slot];
+    if (page && style.centred)
         draw_text_centred(style.font, width / 2, layout.y, layout.content, wrap, WHOLE_TEXT);
-    else
+    else if (page)
         draw_text(style.font, margin, layout.y, layout.content, wrap, WHOLE_TEXT);
     layout.y += text_height(style.font, layout.content, wrap, WHOLE_TEXT);
-    if (style.rule)
-        line(view.page[layout.slot], margin, layout.y, width - margin, layout.y, makecol(255, 255, 255));
+    if (page && style.rule)
+        line(page, margin, layout.y, width - margin, layout.y, makecol(255, 255, 255));
     if (style.gap_font != NO_GAP)
         layout.y += text_height(style.gap_font, " ", wrap, WHOLE_TEXT);
     layout.content.clear();
@@ -109,7 +110,7 @@ int init_help_page(HelpView &view, int slot, int screen_x, int screen_y, int wid
     view.margin[slot] = margin;
     if (view.page[slot])
         destroy_bitmap(view.page[slot]);
-    view.page[slot] = create_bitmap(width, HELP_PAGE_HEIGHT);
+    view.page[slot] = create_bitmap(width, HELP_PAGE_HEIGHT);  // without memory: read for its title, not drawn
     return 0;
 }
 
@@ -127,10 +128,12 @@ int render_help_page(HelpView &view, int slot, const std::string &topic)
 int lay_out_help_page(HelpView &view, int slot, FILE *file)
 {
     BITMAP *page = view.page[slot];
-    clear_bitmap(page);
-    if (!debug_mode)
-        replace_colour(page, makecol(0, 0, 0), makecol(255, 0, 255));
-    set_text_target(page);
+    if (page) {
+        clear_bitmap(page);
+        if (!debug_mode)
+            replace_colour(page, makecol(0, 0, 0), makecol(255, 0, 255));
+        set_text_target(page);
+    }
 
     PageLayout layout = {view, slot, view.margin[slot], false, ""};
     std::string pending;  // text since the last tag; kept only while an element collects

@@ -99,6 +99,44 @@ def program_path():
     return max(built, key=os.path.getmtime)
 
 
+def fault_library():
+    """The fault-injection library: $QB_FAULT_LIBRARY, else the newest build*/tests/libqbfault.so."""
+    path = os.environ.get("QB_FAULT_LIBRARY")
+    if path:
+        return path
+    built = glob.glob(os.path.join(ROOT, "build*", "tests", "libqbfault.so"))
+    if not built:
+        raise RuntimeError("no fault-injection library: build the tests, or set QB_FAULT_LIBRARY")
+    return max(built, key=os.path.getmtime)
+
+
+def sanitizer_runtime():
+    """What the program under test was built with: None, or (the shared ASan runtime it loads, or
+    None when the runtime is linked in). Read from the program file and ldd."""
+    with open(program_path(), "rb") as f:
+        image = f.read()
+    if b"__asan_init" not in image and b"AddressSanitizer" not in image:
+        return None
+    listing = subprocess.run(["ldd", program_path()], capture_output=True, text=True).stdout
+    shared = re.search(r"=>\s*(\S*lib(?:clang_rt\.)?asan[^\s]*\.so[^\s]*)", listing)
+    return (shared.group(1) if shared else None,)
+
+
+def fault_env(**faults):
+    """Environment that preloads the fault library with the given failures, e.g.
+    fault_env(QB_FAIL_GFX="windowed:32"). A shared sanitizer runtime must come first in the
+    preload list, so it is put there when the program loads one."""
+    preload = [fault_library()]
+    asan = sanitizer_runtime()
+    env = dict(faults)
+    if asan:
+        if asan[0]:
+            preload.insert(0, asan[0])
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+    env["LD_PRELOAD"] = " ".join(preload)
+    return env
+
+
 def wait_until(condition, timeout=TIMEOUT, what="the condition"):
     """Polls condition() until it returns something true, and returns that."""
     deadline = time.monotonic() + timeout
@@ -421,9 +459,10 @@ Message = collections.namedtuple("Message", "pid argv text")
 class Program:
     """The program running in a scratch tree on an X server, and the user in front of it."""
 
-    def __init__(self, xserver, tree, name="program", hold_keys=(), owns=False, command=None, cwd=None, env=None):
+    def __init__(self, xserver, tree, name="program", hold_keys=(), owns=False, command=None, cwd=None, env=None,
+                 wrapper=()):
         """command (the program under test by default) runs in cwd (the tree by default), with
-        env added to the X server's environment."""
+        env added to the X server's environment, under wrapper (such as valgrind) if one is given."""
         self.x, self.tree, self.name, self.owns = xserver, tree, name, owns
         self.origin = None
         self.holds, self.held_keys, self.held_buttons = [], [], set()
@@ -431,7 +470,7 @@ class Program:
             self.key_down(*hold_keys)
         self.log_path = tree.file("program.log")
         self.log = open(self.log_path, "wb")
-        self.proc = subprocess.Popen(command or [program_path()], cwd=cwd or tree.path,
+        self.proc = subprocess.Popen([*wrapper, *(command or [program_path()])], cwd=cwd or tree.path,
                                      env=dict(xserver.env, **(env or {})), stdin=subprocess.DEVNULL,
                                      stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True,
                                      preexec_fn=_die_with_parent)
@@ -947,13 +986,16 @@ def flat_backgrounds(title=TITLE_BACKGROUND, language=None):
 class ProgramTestCase(unittest.TestCase):
     """A TestCase whose start() gives a running Program; everything is stopped after the test."""
 
-    def start(self, settings=settings_ini(), remove=(), files=None, screen=(640, 480), hold_keys=()):
+    def start(self, settings=settings_ini(), remove=(), files=None, screen=(640, 480), hold_keys=(), env=None,
+              wrapper=()):
         """Makes the data tree, starts Xvfb with a root of the given size, and starts the program.
         Each call is a fresh run; program.shutdown() ends one early, the test's clean-up ends the rest.
 
         settings: text of data/settings.ini, or None for no file. remove: paths (relative to the
         working directory) to delete from the tree. files: {path: bytes or Latin-1 text} to add
         or replace. hold_keys: keysyms held down from before the start until release_holds().
+        env: variables added to the program's environment (fault_env() for injected failures).
+        wrapper: a command the program runs under, such as valgrind and its options.
         """
         tree = DataTree(settings, remove, files)
         try:
@@ -963,7 +1005,7 @@ class ProgramTestCase(unittest.TestCase):
             raise
         self.runs = getattr(self, "runs", 0) + 1
         name = self.id() if self.runs == 1 else "%s.%d" % (self.id(), self.runs)
-        program = Program(xserver, tree, name, hold_keys, owns=True)
+        program = Program(xserver, tree, name, hold_keys, owns=True, env=env, wrapper=wrapper)
         self.addCleanup(program.shutdown)
         return program
 

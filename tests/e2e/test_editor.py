@@ -395,11 +395,13 @@ class EditorTest(harness.ProgramTestCase):
         at_rest = self.editing(app, "scrolled")
 
         # Escape while the view slides back to the left: the menu opens with the picture shifted.
-        app.xdotool("keydown", "Left", "sleep", 0.15, "keydown", "Escape", "sleep", 0.1, "keyup", "Escape",
-                    "sleep", 0.3, "keyup", "Left")
-        sliding = app.wait_until_still()
-        app.save(sliding, "menu-mid-scroll")
         strip = (0, 0, MENU_SHADE[0] - 1, 479)
+        app.key_down("Left")
+        app.wait_for_screen(lambda p: not p.same_as(at_rest, strip), what="the view to slide")
+        app.tap("Escape")
+        sliding = app.wait_until_still()
+        app.key_up("Left")
+        app.save(sliding, "menu-mid-scroll")
         self.assertFalse(sliding.same_as(at_rest, strip), "the menu froze a scroll under way")
 
         app.click_button(MENU_BUTTONS["quit"])
