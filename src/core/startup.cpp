@@ -1,6 +1,7 @@
 // startup.cpp -- brings up the library, timers, input, display and sound, in that order
 #include "core/startup.h"
 
+#include <cstdio>
 #include <jpgalleg.h>
 #include <loadpng.h>
 #include <cstdio>
@@ -33,8 +34,11 @@ int init_system()
 
 int init_allegro()
 {
-    if (allegro_init() != 0)
+    if (allegro_init() != 0) {
+        // The message box cannot say why; the library's own reason goes where a user or a log sees it.
+        fprintf(stderr, "Allegro: %s\n", allegro_error);
         fatal_error(EXIT_NO_LIBRARY, "Could not initialize the Allegro library.");
+    }
     read_settings();
     set_window_title("Quillbrook");
     return 0;
