@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 echo "Checking the Debian packages Quillbrook needs..."
 packages=(build-essential cmake pkg-config liballegro4-dev libloadpng4-dev libjpgalleg4-dev libx11-dev
-          libgtest-dev libbenchmark-dev python3 xvfb xauth xdotool imagemagick x11-utils)
+          libgtest-dev libbenchmark-dev python3 xvfb xauth xdotool imagemagick x11-utils valgrind)
 scripts/need_packages.sh "${packages[@]}"
 
 # The configure step's chatter goes to build.log, shown only when it fails; the build shows

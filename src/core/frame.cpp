@@ -144,7 +144,8 @@ void draw_fps_overlay()
 }
 
 // A switch that fails at both depths goes back to the mode in use; only when
-// that fails too is the program left without a display, and it ends.
+// that fails too is the program left without a display, and it ends. Whatever
+// depth the mode got, later bitmaps keep matching back_buffer.
 void handle_display_hotkeys()
 {
     int kind;
@@ -156,10 +157,10 @@ void handle_display_hotkeys()
         return;
     int old_kind = is_windowed_mode() ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT_FULLSCREEN;
     int old_depth = bitmap_color_depth(screen);
-    if (set_display_mode(kind) == 0)
-        return;
-    set_color_depth(old_depth);
-    if (set_gfx_mode(old_kind, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) == 0)
-        return;
-    fail_display(old_kind == GFX_AUTODETECT_WINDOWED);
+    if (set_display_mode(kind) != 0) {
+        set_color_depth(old_depth);
+        if (set_gfx_mode(old_kind, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0)
+            fail_display(old_kind == GFX_AUTODETECT_WINDOWED);
+    }
+    after_display_switch();
 }

@@ -1,4 +1,4 @@
-// platform.cpp -- asks the X server for the shift keys and quiets the sound library
+// platform.cpp -- asks the X server for the shift keys and whether it answers, and quiets the sound library
 #include "core/platform.h"
 
 #include <X11/Xlib.h>
@@ -44,4 +44,16 @@ void quiet_sound_library()
     SetSoundErrorHandler set_handler = (SetSoundErrorHandler)dlsym(library, "snd_lib_error_set_handler");
     if (set_handler)
         set_handler(ignore_sound_error);
+}
+
+std::string display_trouble()
+{
+    const char *name = getenv("DISPLAY");
+    if (!name || !*name)
+        return "no X display is named (DISPLAY is not set)";
+    Display *display = XOpenDisplay(NULL);
+    if (!display)
+        return std::string("the X display \"") + name + "\" cannot be opened";
+    XCloseDisplay(display);
+    return "";
 }

@@ -1,7 +1,6 @@
 // startup.cpp -- brings up the library, timers, input, display and sound, in that order
 #include "core/startup.h"
 
-#include <cstdio>
 #include <jpgalleg.h>
 #include <loadpng.h>
 #include <cstdio>
@@ -35,8 +34,11 @@ int init_system()
 int init_allegro()
 {
     if (allegro_init() != 0) {
-        // The message box cannot say why; the library's own reason goes where a user or a log sees it.
-        fprintf(stderr, "Allegro: %s\n", allegro_error);
+        // The message box cannot say why; the reason goes where a user or a log sees it.
+        std::string reason = allegro_error[0] ? allegro_error : display_trouble();
+        if (reason.empty())
+            reason = "no reason given, though the X display answers now";
+        fprintf(stderr, "Allegro: %s\n", reason.c_str());
         fatal_error(EXIT_NO_LIBRARY, "Could not initialize the Allegro library.");
     }
     read_settings();
@@ -87,9 +89,26 @@ static void load_mouse_pointer()
                                  "Cannot find the mouse pointer %s, or it may be corrupt.", why);
     if (!mouse_pointer)
         fprintf(stderr, "%s The standard arrow is shown instead.\n", why.c_str());
+    install_mouse_pointer();
+}
+
+// Allegro keeps the sprite's save-under buffers in the depth new bitmaps had when it was set.
+int install_mouse_pointer()
+{
     set_mouse_sprite(mouse_pointer);
     if (mouse_pointer)
         set_mouse_sprite_focus(POINTER_FOCUS, POINTER_FOCUS);
+    return 0;
+}
+
+// back_buffer keeps the depth it was made with, and everything drawn into it, button pictures,
+// pages, backdrops and the pointer, must have that depth too, or drawing reads past their pixels.
+// A mode got only at 16 bits would otherwise leave the library making 16-bit bitmaps.
+int after_display_switch()
+{
+    set_color_depth(bitmap_color_depth(back_buffer));
+    install_mouse_pointer();
+    return 0;
 }
 
 int init_display()

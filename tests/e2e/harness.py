@@ -245,7 +245,12 @@ class DataTree:
 
 
 class XServer:
-    """A private Xvfb on a display number the server picks itself (-displayfd), so runs never collide."""
+    """A private Xvfb on a display number the server picks itself (-displayfd), so runs never collide.
+
+    -noreset: by default an X server resets itself whenever its last client leaves, and drops
+    every connection that arrives meanwhile. The program started right after a probe such as
+    xdpyinfo would then find no display and end with 101, more often the busier the machine.
+    """
 
     def __init__(self, width=640, height=480, depth=24):
         self.width, self.height = width, height
@@ -254,7 +259,7 @@ class XServer:
         reader, writer = os.pipe()
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(writer), "-screen", "0", "%dx%dx%d" % (width, height, depth),
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(writer,), stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
             start_new_session=True, preexec_fn=_die_with_parent)
         os.close(writer)

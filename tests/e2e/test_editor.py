@@ -385,22 +385,29 @@ class EditorTest(harness.ProgramTestCase):
         fresh = self.editing(app, "fresh")
         menu = self.open_menu(app, fresh)
         self.open_dialog(app, menu)
-        for _ in range(10):  # 30 columns
+        for _ in range(20):  # 40 columns: a slide across them lasts over a second
             self.click_in_dialog(app, WIDTH_UP)
         self.click_in_dialog(app, OKAY)
         app.click_button(MENU_BUTTONS["continue"])
         app.move(*PARK)
         app.wait_for_screen(lambda p: p.same_as(fresh), what="editing")
-        app.hold("Right", 1.0)  # to the last column, 10 cells on
-        at_rest = self.editing(app, "scrolled")
 
         # Escape while the view slides back to the left: the menu opens with the picture shifted.
+        # Every cell holds the same tile, so only a picture caught between two cells differs from
+        # one at rest; on a slow machine the slide may end first, and the test tries again.
         strip = (0, 0, MENU_SHADE[0] - 1, 479)
-        app.key_down("Left")
-        app.wait_for_screen(lambda p: not p.same_as(at_rest, strip), what="the view to slide")
-        app.tap("Escape")
-        sliding = app.wait_until_still()
-        app.key_up("Left")
+        for attempt in range(4):
+            app.hold("Right", 2.0)  # to the last column
+            at_rest = self.editing(app, "scrolled")
+            app.key_down("Left")
+            app.wait_for_screen(lambda p: not p.same_as(at_rest, strip), what="the view to slide")
+            app.tap("Escape")
+            sliding = app.wait_until_still()
+            app.key_up("Left")
+            if not sliding.same_as(at_rest, strip):
+                break
+            app.tap("Escape")
+            app.wait_for_screen(lambda p: p.same_as(at_rest), what="editing again")
         app.save(sliding, "menu-mid-scroll")
         self.assertFalse(sliding.same_as(at_rest, strip), "the menu froze a scroll under way")
 

@@ -2,7 +2,10 @@
 reached by making Allegro calls fail with the tests' fault-injection library (tests/fault)."""
 
 import os
+import re
+import shutil
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -17,6 +20,15 @@ WINDOW_FAILED = "There was a problem, and the program was unable to setup the WI
 FULLSCREEN_FAILED = ("There was a problem, and the program was unable to setup the FULLSCREEN display. Try "
                      "running the game in windowed mode by holding the shift key when booting up."
                      "\n\nAllegro Error:\n")
+EDITOR_PARK = (540, 240)  # clear of the scroll edges, the menu's buttons and the dialog
+DIALOG_PARK = (560, 440)
+MENU = {name: (192, y, 447, y + 31) for name, y in (("properties", 60), ("help", 260), ("quit", 300))}
+HELP_EXIT = (32, 424, 143, 455)
+DIALOG_TAB = (144, 80, 335, 111)
+OKAY = (384, 344, 495, 375)
+# 16-bit pixels shown on a 24-bit screen are off by the low bits of each channel at most.
+DEPTH_TOLERANCE = 12
+
 NO_BACK_BUFFER = ("There was a problem, and the program was unable to create its 640x480 drawing buffer. "
                   "The machine may be out of memory.")
 
@@ -41,12 +53,20 @@ class FatalStartTest(harness.ProgramTestCase):
                           env=harness.fault_env(QB_FAULT_LOG="1", **faults))
 
     def test_library_that_cannot_start_ends_with_101_saying_why(self):
-        app = self.start_with(QB_FAIL_ALLEGRO_INIT="1")
-        self.assertEqual(app.wait_exit(), 101)
-        # No system driver, so no message box: the message goes to standard output, and the
-        # library's own reason to standard error before it.
-        lines = [l for l in app.output().splitlines() if not l.startswith("ALSA lib ")]
-        self.assertEqual(lines, ["Allegro: Injected fault: allegro_init", "Could not initialize the Allegro library."])
+        # Without a system driver there is no message box: the message goes to standard output,
+        # and the reason to standard error before it. An X display that cannot be opened leaves
+        # Allegro's own error text empty, so the program names the display itself.
+        cases = [
+            ("injected", harness.fault_env(QB_FAIL_ALLEGRO_INIT="1"), "Injected fault: allegro_init"),
+            ("no display", {"DISPLAY": ":9999"}, 'the X display ":9999" cannot be opened'),
+        ]
+        for case, env, reason in cases:
+            with self.subTest(case):
+                app = self.start(settings=harness.settings_ini(), env=env)
+                self.assertEqual(app.wait_exit(), 101)
+                lines = [l for l in app.output().splitlines() if not l.startswith("ALSA lib ")]
+                self.assertEqual(lines, ["Allegro: " + reason, "Could not initialize the Allegro library."])
+                app.shutdown()
 
     def test_each_fatal_start_shows_its_message_and_status(self):
         # (faults, windowed, message, status, modes asked for)
@@ -129,6 +149,95 @@ class HelpWithoutMemoryTest(harness.ProgramTestCase):
         self.assertTrue(no_page.uniform(page_top), "without its image no page shows, over the backdrop")
         self.assertTrue(no_page.same_as(normal, (40, 68, 135, 88)), "the buttons are drawn as usual")
         self.assertTrue(no_page.same_as(normal, border), "the backdrop is there")
+
+
+class SixteenBitSwitchTest(harness.ProgramTestCase):
+    """F5 into a full screen that has no 32-bit mode: the display runs at 16 bits, back_buffer
+    stays at 32, and every screen must still draw as it does at 32 bits."""
+
+    def session(self, settle=0.0, **run):
+        """Start windowed, F5, then the title, editor, editor menu, help and dialog; returns the
+        pictures of each and the program's exit status. settle: seconds the pointer stays on a
+        clicked button, for a program slow enough to need more than one frame to see the click."""
+        app = self.start(settings=harness.settings_ini(windowed=True), files=FLAT_TITLE, **run)
+        app.wait_for_window("windowed")
+        app.move(*PARK)
+        app.wait_for_screen(on_title, what="the title menu")
+        app.move(PARK[0] + 10, PARK[1] + 10)
+        app.tap("F5")
+        app.wait_for_window("fullscreen")
+        app.move(*PARK)  # a mode made anew shows the pointer from its first motion on
+        app.wait_for_screen(on_title, what="the title menu in full screen")
+        shots = {"title": app.wait_until_still()}
+
+        app.click_button(harness.TITLE_BUTTONS["editor"])
+        time.sleep(settle)
+        app.move(*EDITOR_PARK)
+        app.wait_for_screen(lambda p: not on_title(p), what="the editor")
+        shots["editor"] = app.wait_until_still()
+        app.tap("Escape")
+        app.wait_for_screen(lambda p: not p.same_as(shots["editor"], MENU["help"]), what="the editor menu")
+        shots["menu"] = app.wait_until_still()
+
+        app.click_button(MENU["help"])
+        time.sleep(settle)
+        app.move(*EDITOR_PARK)
+        app.wait_for_screen(lambda p: not p.same_as(shots["menu"], HELP_EXIT), what="the help guide")
+        shots["help"] = app.wait_until_still()
+        app.tap("Escape")
+        app.wait_for_screen(lambda p: p.same_as(shots["menu"]), what="the menu after the help guide")
+
+        app.click_button(MENU["properties"])
+        time.sleep(settle)
+        app.move(*DIALOG_PARK)
+        app.wait_for_screen(lambda p: not p.same_as(shots["menu"], DIALOG_TAB), what="the properties dialog")
+        shots["dialog"] = app.wait_until_still()
+        app.click_button(OKAY)
+        time.sleep(settle)
+        app.move(*EDITOR_PARK)
+        app.wait_for_screen(lambda p: p.same_as(shots["menu"]), what="the menu after the dialog")
+
+        app.click_button(MENU["quit"])
+        time.sleep(settle)
+        app.move(*PARK)
+        app.wait_for_screen(on_title, what="the title menu after the editor")
+        app.tap("Escape")
+        status = app.wait_exit()
+        for name, picture in shots.items():
+            app.save(picture, name)
+        return shots, status, app
+
+    def test_every_screen_draws_after_f5_gets_only_16_bits(self):
+        reference, status, _ = self.session(env=harness.fault_env(QB_FAULT_LOG="1"))
+        self.assertEqual(status, 0)
+        shots, status, app = self.session(env=harness.fault_env(QB_FAULT_LOG="1", QB_FAIL_GFX="fullscreen:32"))
+        self.assertEqual(status, 0)
+        self.assertEqual(mode_calls(app.output()),
+                         [["windowed:32", "set"], ["fullscreen:32", "refused"], ["fullscreen:16", "set"]])
+        for name, expected in reference.items():
+            with self.subTest(name):
+                off = [xy for xy, rgb in shots[name].pixels()
+                       if any(abs(a - b) > DEPTH_TOLERANCE for a, b in zip(rgb, expected.pixel(*xy)))]
+                self.assertEqual(off[:10], [], "%s drawn as at 32 bits, pointer included (%d pixels off)"
+                                 % (name, len(off)))
+        # The display really ran at 16 bits: the editor shows no more than 32 levels of red.
+        self.assertLessEqual(len({rgb[0] for rgb in shots["editor"].colours()}), 32)
+
+    def test_the_16_bit_session_reads_no_memory_it_should_not_under_valgrind(self):
+        if harness.sanitizer_runtime():
+            self.skipTest("valgrind cannot run a sanitizer build; the plain build runs this session under it")
+        if not shutil.which("valgrind"):
+            self.skipTest("valgrind is not installed (scripts/setup.sh installs it)")
+        log = os.path.join(harness.ARTIFACTS, "valgrind-16-bit-session.log")
+        os.makedirs(harness.ARTIFACTS, exist_ok=True)
+        wrapper = ["valgrind", "--error-limit=no", "--trace-children=no", "--log-file=" + log]
+        _, status, _ = self.session(settle=2.0, env=harness.fault_env(QB_FAIL_GFX="fullscreen:32"), wrapper=wrapper)
+        self.assertEqual(status, 0)
+        with open(log, errors="replace") as f:
+            report = f.read()
+        self.assertIn("ERROR SUMMARY", report, "valgrind ran the program to its end")
+        bad = re.findall(r"^==\d+== (Invalid (?:read|write) of size \d+)", report, re.M)
+        self.assertEqual(bad[:5], [], "%d invalid accesses; see %s" % (len(bad), log))
 
 
 if __name__ == "__main__":
