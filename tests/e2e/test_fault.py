@@ -163,11 +163,18 @@ class SixteenBitSwitchTest(harness.ProgramTestCase):
         app.wait_for_window("windowed")
         app.move(*PARK)
         app.wait_for_screen(on_title, what="the title menu")
-        app.move(PARK[0] + 10, PARK[1] + 10)
         app.tap("F5")
         app.wait_for_window("fullscreen")
-        app.move(*PARK)  # a mode made anew shows the pointer from its first motion on
-        app.wait_for_screen(on_title, what="the title menu in full screen")
+        # A mode made anew after a refused one shows the pointer from a motion it sees on.
+        tip = (PARK[0] + 2, PARK[1] + 5)
+
+        def pointer_shown(picture):
+            if on_title(picture) and not near(picture.pixel(*tip), TITLE_BACKGROUND):
+                return True
+            app.move(PARK[0] + 10, PARK[1] + 10)
+            app.move(*PARK)
+            return False
+        app.wait_for_screen(pointer_shown, what="the title menu in full screen, with the pointer")
         shots = {"title": app.wait_until_still()}
 
         app.click_button(harness.TITLE_BUTTONS["editor"])
