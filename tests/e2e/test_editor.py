@@ -422,7 +422,7 @@ class EditorTest(harness.ProgramTestCase):
         self.assert_same(again, fresh, message="from its first picture on")
 
     def test_a_missing_tileset_ends_with_its_message_and_status_255(self):
-        app = self.start(settings=harness.settings_ini(language="EN"), files=FLAT_TITLE,
+        app = self.start(settings=harness.settings_ini(language="EN"), files=harness.flat_backgrounds(),
                          remove=("system/images/tilesets/001.png",))
         app.wait_for_window()
         app.move(300, 120)
