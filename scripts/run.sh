@@ -28,8 +28,9 @@ stop() {
 }
 trap stop EXIT
 trap 'exit 130' INT TERM
-# Xvfb picks a free display number itself and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3> "$number_file" > /dev/null 2>&1 &
+# Xvfb picks a free display number itself and writes it to descriptor 3. Without -noreset it
+# resets whenever its last client leaves, and refuses new ones for that moment.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3> "$number_file" > /dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do grep -q . "$number_file" && break; sleep 0.1; done
 n=$(head -n 1 "$number_file")
