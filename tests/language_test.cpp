@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <allegro.h>
 #include <filesystem>
+#include <iterator>
+#include <utility>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "core/frame.h"
+#include "core/startup.h"
 #include "screens/language.h"
 #include "support.h"
 #include "text/font.h"
@@ -91,38 +94,48 @@ TEST_F(LanguageScreen, ButtonsLeftToRightStoreEnDuSwSpWithTheirOwnPictures)
     }
 }
 
-TEST_F(LanguageScreen, FixedEnglishTexts)
+// No language is chosen yet, so the screen speaks English of its own: drawn in synthetic fonts
+// whose every glyph is 8 pixels wide, each line reads back whole and on the screen.
+TEST_F(LanguageScreen, ShowsItsFixedEnglishTextsWhole)
 {
-    const struct {
-        int slot;
-        int x;
-        int y;
-        int font;
-        int align;
-        const char *text;
-    } labels[] = {
-        {LANGUAGE_WELCOME, 320, 100, FONT_LARGE, ALIGN_CENTRE, "Welcome to Corvane!"},
-        {LANGUAGE_PLEASE_SELECT, 320, 132, FONT_LARGE, ALIGN_CENTRE, "Please select a language."},
-        {LANGUAGE_PRODUCT, 16, 440, FONT_SMALL, ALIGN_LEFT, "Corvane"},
-        {LANGUAGE_VERSION, 16, 448, FONT_SMALL, ALIGN_LEFT, "Ver. 0.3.1"},
-    };
-    for (const auto &e : labels) {
-        SCOPED_TRACE(e.text);
-        const TextLabel &label = label_pool[e.slot];
-        EXPECT_TRUE(label.active);
-        EXPECT_EQ(label.text, e.text);
-        EXPECT_EQ(label.x, e.x);
-        EXPECT_EQ(label.y, e.y);
-        EXPECT_EQ(label.font, e.font);
-        EXPECT_EQ(label.align, e.align);
-        EXPECT_LE(label.wrap_width, 0);
-        EXPECT_EQ(label.shown, int(label.text.size()));
+    ScratchBackBuffer buffer;
+    FontSheet saved_fonts[FONT_SLOTS];
+    std::copy(std::begin(font_sheets), std::end(font_sheets), saved_fonts);
+    int widths[GLYPH_COUNT];
+    std::fill(std::begin(widths), std::end(widths), 8);
+    for (auto [font, height] : {std::pair{FONT_SMALL, 8}, std::pair{FONT_LARGE, 16}}) {
+        font_sheets[font].sheet = NULL;
+        make_synthetic_font(font, 8, height, widths);
     }
-    EXPECT_NE(label_pool[LANGUAGE_CHANGE_LATER].text.find("\"Options\""), std::string::npos) << label_pool[LANGUAGE_CHANGE_LATER].text;
-    EXPECT_TRUE(label_pool[LANGUAGE_CREDIT].active);
-    EXPECT_NE(label_pool[LANGUAGE_CREDIT].text.find("Quillbrook"), std::string::npos) << label_pool[LANGUAGE_CREDIT].text;
-    for (int slot = 6; slot < LABEL_SLOTS; ++slot)
-        EXPECT_FALSE(label_pool[slot].active) << "label " << slot;
+    draw_labels();
+
+    const struct {
+        int row;
+        bool centred;  // on the screen's middle column
+        const char *text;
+    } lines[] = {
+        {104, true, "Welcome to Corvane!"},
+        {136, true, "Please select a language."},
+        {152, true, "You may change this setting later by selecting \"Options\" from the main menu."},
+        {444, false, "Corvane"},
+        {452, false, "Ver. 0.3.1"},
+        {460, false, "(c) 2025-2026 The Quillbrook developers"},
+    };
+    for (const auto &line : lines) {
+        SCOPED_TRACE(line.text);
+        int left, right;
+        EXPECT_EQ(text_on_row(back_buffer, line.row, 8, 0, &left, &right), line.text);
+        EXPECT_GE(left, 0);
+        EXPECT_LT(right, SCREEN_WIDTH - 1);
+        if (line.centred) {
+            EXPECT_NEAR((left + right + 1) / 2, 320, 1);
+        } else {
+            EXPECT_EQ(left, 16);
+        }
+    }
+    for (int font : {FONT_SMALL, FONT_LARGE})
+        destroy_bitmap(font_sheets[font].sheet);
+    std::copy(std::begin(saved_fonts), std::end(saved_fonts), font_sheets);
 }
 
 TEST_F(LanguageScreen, MissingOrBrokenBackgroundEndsNamingTheFile)

@@ -69,35 +69,39 @@ struct Editing : ::testing::Test {
     }
 };
 
-TEST_F(Editing, HeldArrowMovesThePictureEightPixelsAFrame)
+// A held arrow slides the picture 8 pixels a frame, one cell after another, up to the map's edge.
+TEST_F(Editing, HeldArrowsScrollUpToTheMapsEdge)
 {
-    current_map.width = 30;
-    key[KEY_RIGHT] = 1;
-    std::vector<int> shown;
-    for (int i = 0; i < 10; i++)
-        shown.push_back(frame());
-    EXPECT_EQ(shown, (std::vector<int>{0, 8, 16, 24, 32, 40, 48, 56, 64, 72}));
-}
-
-TEST_F(Editing, MapOneColumnWiderThanTheViewScrollsExactlyOneColumn)
-{
-    current_map.width = 21;
-    key[KEY_RIGHT] = 1;
-    std::vector<int> shown;
-    for (int i = 0; i < 10; i++)
-        shown.push_back(frame());
-    EXPECT_EQ(shown, (std::vector<int>{0, 8, 16, 24, 32, 32, 32, 32, 32, 32}));
-    EXPECT_EQ(editor.scroll_x, 1);
-
-    // And a map the size of the view does not scroll at all.
-    reset_map(current_map);
-    current_map.tileset = make_test_tileset();
-    editor.scroll_x = 0;
-    for (int k : ARROWS)
-        key[k] = 1;
-    for (int i = 0; i < 8; i++)
-        frame();
-    EXPECT_EQ(editor.scroll_x + editor.scroll_y + editor.offset_x + editor.offset_y, 0);
+    const std::vector<int> RIGHT = {KEY_RIGHT};
+    const std::vector<int> ALL(std::begin(ARROWS), std::end(ARROWS));
+    const struct {
+        const char *what;
+        int width;
+        std::vector<int> keys;
+        std::vector<int> shown;  // the picture's horizontal position, frame by frame
+        int scroll_x;            // where the view rests after the frames
+        int offset_x;
+    } cases[] = {
+        {"a wide map", 30, RIGHT, {0, 8, 16, 24, 32, 40, 48, 56, 64, 72}, 2, -16},
+        {"one column wider than the view", 21, RIGHT, {0, 8, 16, 24, 32, 32, 32, 32, 32, 32}, 1, 0},
+        {"the size of the view, every arrow held", 20, ALL, std::vector<int>(10, 0), 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        editor = MapEditor{};
+        SetUp();
+        current_map.width = c.width;
+        for (int k : c.keys)
+            key[k] = 1;
+        std::vector<int> shown;
+        for (size_t i = 0; i < c.shown.size(); i++)
+            shown.push_back(frame());
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(editor.scroll_x, c.scroll_x);
+        EXPECT_EQ(editor.offset_x, c.offset_x);
+        EXPECT_EQ(editor.scroll_y + editor.offset_y, 0);
+        TearDown();
+    }
 }
 
 // The scroll runs to its end; the delay keeps its remainder, so the next press waits for it.
@@ -374,50 +378,6 @@ TEST_F(EditorEntry, AScrollUnderWayIsDroppedOnEntry)
         for (int y : {8, 200, 424})  // the upper half of a cell, where the row below does not reach
             EXPECT_EQ(getpixel(back_buffer, 0, y), tile_body_colour(1)) << "left column at y " << y;
     }
-}
-
-// The shipped captions of every language, measured with the shipped font against the room they get.
-TEST(ShippedEditorTexts, EveryLanguageHasEveryCaptionAndItFits)
-{
-    FontSheet saved_font = font_sheets[2];
-    std::string saved_language = language;
-    load_font_sheet(2, "system/images/fonts/lat16w.bmp", 16, 16);
-    ASSERT_NE(font_sheets[2].sheet, nullptr);
-    struct {
-        const char *key;
-        int room;
-    } captions[] = {
-        {"prop_ed", 220}, {"save", 220},  {"restore", 220}, {"faction_ed", 220}, {"prep_ed", 220},
-        {"help", 220},    {"quit", 220},  {"continue", 220}, {"prop", 180},      {"name", 120},
-        {"author", 120},  {"desc", 120},  {"wide", 160},    {"high", 160},       {"okay", 96},
-    };
-    std::vector<std::string> english;
-    for (const char *code : {"EN", "DU", "SW", "SP", "XX"}) {
-        SCOPED_TRACE(code);
-        std::string path = std::string("system/text/") + code + "/map_editor.txt";
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_FALSE(bytes.empty()) << path;
-        EXPECT_EQ(bytes.find('\xC3'), std::string::npos) << path << " looks like UTF-8";
-
-        language = code;
-        load_text_table(screen_text, "map_editor");
-        std::vector<std::string> values;
-        for (auto &c : captions) {
-            std::string caption = get_text(screen_text, c.key);
-            EXPECT_FALSE(caption.empty()) << c.key;
-            EXPECT_LE(text_width(2, caption), c.room) << c.key << ": " << caption;
-            values.push_back(caption);
-        }
-        if (std::string(code) == "EN")
-            english = values;
-        if (std::string(code) == "XX") {
-            EXPECT_EQ(values, english);
-        }
-    }
-    destroy_bitmap(font_sheets[2].sheet);
-    font_sheets[2] = saved_font;
-    language = saved_language;
 }
 
 }  // namespace

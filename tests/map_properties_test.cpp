@@ -90,14 +90,14 @@ TEST_F(PropertiesDialog, SizesChangeByOneAClickWithinTheirLimits)
         int label;
         int expected;
     } cases[] = {
-        {"width down from 20", PROPERTIES_WIDTH_DOWN, 3, &Map::width, 9, 20},
-        {"height down from 15", PROPERTIES_HEIGHT_DOWN, 3, &Map::height, 11, 15},
-        {"width up 100 times", PROPERTIES_WIDTH_UP, 100, &Map::width, 9, 120},
-        {"width up once more", PROPERTIES_WIDTH_UP, 1, &Map::width, 9, 120},
-        {"height up 105 times", PROPERTIES_HEIGHT_UP, 105, &Map::height, 11, 120},
-        {"height up once more", PROPERTIES_HEIGHT_UP, 1, &Map::height, 11, 120},
-        {"width down from 120", PROPERTIES_WIDTH_DOWN, 1, &Map::width, 9, 119},
-        {"height down from 120", PROPERTIES_HEIGHT_DOWN, 1, &Map::height, 11, 119},
+        {"width down from 20", PROPERTIES_WIDTH_DOWN, 3, &Map::width, PROPERTIES_WIDTH, 20},
+        {"height down from 15", PROPERTIES_HEIGHT_DOWN, 3, &Map::height, PROPERTIES_HEIGHT, 15},
+        {"width up 100 times", PROPERTIES_WIDTH_UP, 100, &Map::width, PROPERTIES_WIDTH, 120},
+        {"width up once more", PROPERTIES_WIDTH_UP, 1, &Map::width, PROPERTIES_WIDTH, 120},
+        {"height up 105 times", PROPERTIES_HEIGHT_UP, 105, &Map::height, PROPERTIES_HEIGHT, 120},
+        {"height up once more", PROPERTIES_HEIGHT_UP, 1, &Map::height, PROPERTIES_HEIGHT, 120},
+        {"width down from 120", PROPERTIES_WIDTH_DOWN, 1, &Map::width, PROPERTIES_WIDTH, 119},
+        {"height down from 120", PROPERTIES_HEIGHT_DOWN, 1, &Map::height, PROPERTIES_HEIGHT, 119},
     };
     build_map_properties(properties_dialog);
     EXPECT_EQ(label_pool[PROPERTIES_WIDTH].text, "20");

@@ -60,6 +60,24 @@ int glyph_at(BITMAP *bitmap, int x, int y)
     return getr(c);
 }
 
+std::string text_on_row(BITMAP *bitmap, int y, int advance, int left, int *ink_left, int *ink_right)
+{
+    int x = left;
+    while (x < bitmap->w && glyph_at(bitmap, x, y) < 0)
+        x++;
+    int last = bitmap->w - 1;
+    while (last >= x && glyph_at(bitmap, last, y) < 0)
+        last--;
+    if (ink_left)
+        *ink_left = x;
+    if (ink_right)
+        *ink_right = last;
+    std::string text;
+    for (; x < bitmap->w && glyph_at(bitmap, x, y) >= 0; x += advance)
+        text += (char)glyph_at(bitmap, x, y);
+    return text;
+}
+
 void make_synthetic_font(int font, int cell_width, int cell_height, const int widths[256])
 {
     FontSheet &f = font_sheets[font];

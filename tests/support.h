@@ -29,6 +29,11 @@ void make_synthetic_font(int font, int cell_width, int cell_height, const int wi
 int glyph_colour(int g);
 // The glyph whose colour is at (x, y) of the bitmap, or -1.
 int glyph_at(BITMAP *bitmap, int x, int y);
+// Reads back a line of synthetic glyphs that all advance by `advance`: from the first glyph
+// pixel of row y (from x = left on), one glyph every advance pixels while there is one.
+// ink_left and ink_right, when given, receive the first and last glyph pixel of the row.
+std::string text_on_row(BITMAP *bitmap, int y, int advance, int left = 0, int *ink_left = nullptr,
+                        int *ink_right = nullptr);
 
 // A test name made of the words of text, each capitalised ("lone # starts" gives
 // LoneHashStarts), so that CTest names stay the same from build to build.

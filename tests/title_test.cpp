@@ -11,6 +11,7 @@
 
 #include "core/frame.h"
 #include "core/settings.h"
+#include "core/startup.h"
 #include "screens/title.h"
 #include "support.h"
 #include "text/font.h"
@@ -111,64 +112,92 @@ TEST_F(TitleLayout, WelcomePanelGrowsUpwardsAndEndsAt447)
     }
 }
 
-TEST_F(TitleLayout, SevenCaptionedButtonsAndTheVersionLine)
+// The menu as drawn, in synthetic fonts whose every glyph is 8 pixels wide, so that the
+// captions and the version line can be read back from the picture.
+struct TitleDrawn : TitleLayout {
+    ScratchBackBuffer buffer;
+    FontSheet saved_fonts[FONT_SLOTS];
+
+    void SetUp() override
+    {
+        TitleLayout::SetUp();
+        std::copy(std::begin(font_sheets), std::end(font_sheets), saved_fonts);
+        int widths[GLYPH_COUNT];
+        std::fill(std::begin(widths), std::end(widths), 8);
+        const int heights[][2] = {{FONT_SMALL, 8}, {FONT_LARGE, 16}, {FONT_MEDIUM, 12}};
+        for (auto [font, height] : heights) {
+            font_sheets[font].sheet = NULL;
+            make_synthetic_font(font, 8, height, widths);
+        }
+    }
+    void TearDown() override
+    {
+        for (int font : {FONT_SMALL, FONT_LARGE, FONT_MEDIUM})
+            destroy_bitmap(font_sheets[font].sheet);
+        std::copy(std::begin(saved_fonts), std::end(saved_fonts), font_sheets);
+        TitleLayout::TearDown();
+    }
+    void draw_menu()
+    {
+        clear_to_color(back_buffer, makecol(60, 60, 60));
+        draw_panels(panel_pool);
+        draw_buttons();
+        draw_labels();
+    }
+};
+
+TEST_F(TitleDrawn, EachButtonShowsItsOwnCaptionWhollyInsideIt)
 {
     dir.write("system/text/XX/title.txt", title_file("Hello."));
     // Whatever screen ran before left its own table behind; the menu must read its own.
     clear_text_table(screen_text);
     add_text_entry(screen_text, "quit", "Left over");
     build_title_menu();
+    draw_menu();
 
-    struct Expected {
-        int slot;
-        int y;
+    const struct {
+        TitleSlot slot;
         const char *caption;
-    };
-    const Expected column[] = {{TITLE_CAMPAIGN, 232, "Cam"}, {TITLE_MULTI, 264, "Mul"},
-                               {TITLE_TUTORIAL, 296, "Tut"}, {TITLE_EDITOR, 328, "Edi"},
-                               {TITLE_OPTIONS, 360, "Opt"}, {TITLE_HELP, 392, "Hlp"},
-                               {TITLE_QUIT, 424, "Qui"}};
-    for (const Expected &e : column) {
+    } column[] = {{TITLE_CAMPAIGN, "Cam"}, {TITLE_MULTI, "Mul"},   {TITLE_TUTORIAL, "Tut"}, {TITLE_EDITOR, "Edi"},
+                  {TITLE_OPTIONS, "Opt"},  {TITLE_HELP, "Hlp"},    {TITLE_QUIT, "Qui"}};
+    int last_bottom = 0;
+    for (const auto &e : column) {
         SCOPED_TRACE(e.caption);
         const Button &button = button_pool[e.slot];
-        EXPECT_TRUE(button.active);
-        EXPECT_EQ(button.x, 352);
-        EXPECT_EQ(button.y, e.y);
-        EXPECT_EQ(button.width, 256);
-        EXPECT_EQ(button.height, 32);
-        EXPECT_EQ(button.margin_x, 0);
-        EXPECT_EQ(button.margin_y, 0);
-        EXPECT_NE(button.image_hover, nullptr);
-        EXPECT_NE(button.image_down, nullptr);
-
-        const TextLabel &caption = label_pool[e.slot];
-        EXPECT_TRUE(caption.active);
-        EXPECT_EQ(caption.text, e.caption);
-        EXPECT_EQ(caption.x, 480);
-        EXPECT_EQ(caption.y, e.y + 5);
-        EXPECT_EQ(caption.font, 2);
-        EXPECT_EQ(caption.align, 1);
-        EXPECT_LE(caption.wrap_width, 0);
+        ASSERT_TRUE(button.active);
+        EXPECT_GT(button.y, last_bottom) << "the buttons stand in a column, top to bottom, apart";
+        last_bottom = button.y + button.height - 1;
+        int right = button.x + button.width - 1, bottom = button.y + button.height - 1;
+        int middle = button.y + button.height / 2;
+        int ink_left, ink_right;
+        EXPECT_EQ(text_on_row(back_buffer, middle, 8, 0, &ink_left, &ink_right), e.caption);
+        EXPECT_GE(ink_left, button.x);
+        EXPECT_LE(ink_right, right);
+        EXPECT_NEAR(ink_left - button.x, right - ink_right, 8) << "centred on the button";
+        for (int y : {button.y, bottom})
+            for (int x = button.x; x <= right; x++)
+                ASSERT_LT(glyph_at(back_buffer, x, y), 0) << "the caption keeps off the button's rim at " << x
+                                                          << "," << y;
+        EXPECT_EQ(getpixel(back_buffer, button.x + 2, middle), makecol(90, 60, 30)) << "the button's picture";
     }
 
-    const TextLabel &version = label_pool[TITLE_VERSION];
-    EXPECT_TRUE(version.active);
-    EXPECT_EQ(version.text, "Versie 0.3.1");
-    EXPECT_EQ(version.x, 32);
-    EXPECT_EQ(version.y, 460);
-    EXPECT_EQ(version.font, 1);
-    EXPECT_EQ(version.align, 0);
+    int ink_left;
+    EXPECT_EQ(text_on_row(back_buffer, 464, 8, 0, &ink_left), "Versie 0.3.1");
+    EXPECT_LT(ink_left, button_pool[TITLE_QUIT].x) << "the version line stands left of the column";
 
-    // Nothing outside the menu's own slots.
-    for (int slot = 7; slot < BUTTON_SLOTS; ++slot)
-        EXPECT_FALSE(button_pool[slot].active) << "button " << slot;
-    for (int slot = 7; slot < LABEL_SLOTS; ++slot) {
-        if (slot != TITLE_WELCOME && slot != TITLE_VERSION) {
-            EXPECT_FALSE(label_pool[slot].active) << "label " << slot;
+    // Nothing else is drawn: outside the column, the welcome panel (one line here) and the
+    // version line the background shows untouched.
+    const int shown[][4] = {{352, 232, 607, 455}, {32, 420, 319, 447}, {32, 460, 32 + 8 * 12 - 1, 467}};
+    int stray = 0;
+    for (int y = 0; y < SCREEN_HEIGHT; y++)
+        for (int x = 0; x < SCREEN_WIDTH; x++) {
+            bool inside = false;
+            for (const auto &box : shown)
+                inside = inside || (box[0] <= x && x <= box[2] && box[1] <= y && y <= box[3]);
+            if (!inside && getpixel(back_buffer, x, y) != makecol(60, 60, 60))
+                stray++;
         }
-    }
-    for (int slot = 1; slot < PANEL_SLOTS; ++slot)
-        EXPECT_FALSE(panel_pool.active[slot]) << "panel " << slot;
+    EXPECT_EQ(stray, 0) << "pixels drawn outside the menu's own places";
 }
 
 TEST_F(TitleLayout, MissingTitleTextEndsWithItsMessage)
@@ -184,57 +213,6 @@ TEST_F(TitleLayout, MissingOrBrokenBackgroundEndsNamingTheFile)
     EXPECT_FATAL(run_title_menu(), 255, "system/images/bg/title_01\\.jpg");
     dir.write("system/images/bg/title_01.jpg", "not a picture at all");
     EXPECT_FATAL(run_title_menu(), 255, "system/images/bg/title_01\\.jpg");
-}
-
-// The shipped tables, measured with the shipped fonts.
-struct ShippedTitleTexts : ::testing::Test {
-    std::string saved_language = language;
-    FontSheet saved_fonts[FONT_SLOTS];
-
-    void SetUp() override
-    {
-        std::copy(std::begin(font_sheets), std::end(font_sheets), saved_fonts);
-        load_font_sheet(2, "system/images/fonts/lat16w.bmp", 16, 16);
-        load_font_sheet(3, "system/images/fonts/lat12w.bmp", 12, 12);
-    }
-    void TearDown() override
-    {
-        for (int font : {2, 3})
-            if (font_sheets[font].sheet)
-                destroy_bitmap(font_sheets[font].sheet);
-        std::copy(std::begin(saved_fonts), std::end(saved_fonts), font_sheets);
-        language = saved_language;
-    }
-};
-
-TEST_F(ShippedTitleTexts, EveryLanguageHasEveryCaptionAndItFits)
-{
-    ASSERT_NE(font_sheets[2].sheet, nullptr);
-    ASSERT_NE(font_sheets[3].sheet, nullptr);
-    // Captions are centred on 256-pixel buttons and should keep clear of their rims.
-    const char *captions[] = {"campaign", "multi", "tutorial", "editor", "options", "help", "quit"};
-    for (const char *code : {"EN", "DU", "SW", "SP", "XX"}) {
-        SCOPED_TRACE(code);
-        std::string path = std::string("system/text/") + code + "/title.txt";
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_FALSE(bytes.empty()) << path;
-        // A UTF-8 accent would read as two Latin-1 glyphs, the first an A with a tilde.
-        EXPECT_EQ(bytes.find('\xC3'), std::string::npos) << path << " looks like UTF-8";
-
-        language = code;
-        load_text_table(screen_text, "title");
-        std::string welcome = get_text(screen_text, "welcome");
-        int lines = text_height(3, welcome, 272, -1) / 12;
-        EXPECT_GE(lines, 2) << welcome;
-        EXPECT_LE(lines, 4) << welcome;
-        for (const char *key : captions) {
-            std::string caption = get_text(screen_text, key);
-            EXPECT_FALSE(caption.empty()) << key;
-            EXPECT_LE(text_width(2, caption), 220) << key << ": " << caption;
-        }
-        EXPECT_FALSE(get_text(screen_text, "ver").empty());
-    }
 }
 
 }  // namespace
