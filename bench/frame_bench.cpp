@@ -1,9 +1,11 @@
-// frame_bench.cpp -- the editor's heaviest frame (four full layers, grid, cursor, preview) against its bare blits
+// frame_bench.cpp -- editor frames against the 16.7 ms of a 60 Hz frame: the heaviest one, the one a user can make, and the copy to the display
 #include <benchmark/benchmark.h>
 
 #include <allegro.h>
 #include <chrono>
+#include <cstring>
 
+#include "core/present.h"
 #include "core/startup.h"
 #include "editor/map.h"
 #include "editor/map_editor.h"
@@ -39,6 +41,32 @@ void set_up_heaviest_map()
     mouse_y = 200;
 }
 
+// What a user can paint in this build: ground tiles in layer 0 only (the editor has no layer key),
+// with the grid on, the cursor square and the tile preview.
+void set_up_user_map()
+{
+    set_up_heaviest_map();
+    for (int layer = 0; layer < MAP_LAYERS; layer++)
+        for (int c = 0; c < MAP_MAX_CELLS; c++)
+            for (int r = 0; r < MAP_MAX_CELLS; r++)
+                current_map.cells[layer][c][r] = layer == 0 ? 1 + (c * 3 + r) % 12 : 0;
+}
+
+// present_frame copies back_buffer to the display. Without one, the display is a memory bitmap
+// of the same size and depth behind a driver record that knows only the size, so vsync returns
+// at once: this measures the program's own copy, not the X server's work after it.
+GFX_DRIVER display_driver;
+
+void set_up_display()
+{
+    memset(&display_driver, 0, sizeof display_driver);
+    display_driver.w = SCREEN_WIDTH;
+    display_driver.h = SCREEN_HEIGHT;
+    gfx_driver = &display_driver;
+    if (!screen)
+        screen = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+}
+
 void editor_frame()
 {
     draw_editing_frame(editor_state);
@@ -64,6 +92,41 @@ void BM_EditorFrame(benchmark::State &state)
     }
 }
 BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMillisecond);
+
+void BM_UserFrame(benchmark::State &state)
+{
+    set_up_user_map();
+    for (auto _ : state) {
+        editor_frame();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_UserFrame)->Unit(benchmark::kMillisecond);
+
+void BM_CopyToDisplay(benchmark::State &state)
+{
+    set_up_user_map();
+    set_up_display();
+    editor_frame();
+    for (auto _ : state) {
+        present_frame();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyToDisplay)->Unit(benchmark::kMillisecond);
+
+// The work of one frame a user sees: the user's editing frame and its copy to the display.
+void BM_UserFrameAndCopy(benchmark::State &state)
+{
+    set_up_user_map();
+    set_up_display();
+    for (auto _ : state) {
+        editor_frame();
+        present_frame();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_UserFrameAndCopy)->Unit(benchmark::kMillisecond);
 
 void BM_BareBlits(benchmark::State &state)
 {
