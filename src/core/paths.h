@@ -3,7 +3,6 @@
 #define QB_PATHS_H
 
 #define DATA_FOLDER "system/"
-#define IMAGE_FOLDER "images/"
 #define TEXT_FOLDER "text/"
 #define MOUSE_FOLDER "images/mouse/"
 #define FONT_FOLDER "images/fonts/"
