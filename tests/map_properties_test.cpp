@@ -1,13 +1,16 @@
 // map_properties_test.cpp -- the map properties dialog: size clicks, typed texts in the map, no leaks
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <allegro.h>
 #include <filesystem>
+#include <iterator>
 #include <malloc.h>
 #include <string>
 
 #include "core/frame.h"
 #include "core/settings.h"
+#include "core/startup.h"
 #include "editor/map.h"
 #include "editor/map_properties.h"
 #include "support.h"
@@ -46,11 +49,10 @@ struct PropertiesDialog : ::testing::Test {
 
     void SetUp() override
     {
+        int widths[GLYPH_COUNT];
+        std::fill(std::begin(widths), std::end(widths), 9);
         font_sheets[2].sheet = NULL;
-        font_sheets[2].cell_width = 16;
-        font_sheets[2].cell_height = 16;
-        for (int &width : font_sheets[2].glyph_widths)
-            width = 9;
+        make_synthetic_font(2, 16, 16, widths);
         write_button_pictures("up", 16, 8);
         write_button_pictures("down", 16, 8);
         write_button_pictures("sml_01", 112, 32);
@@ -66,6 +68,7 @@ struct PropertiesDialog : ::testing::Test {
             close_map_properties(properties_dialog);
         reset_screen_widgets();
         reset_map(current_map);
+        destroy_bitmap(font_sheets[2].sheet);
         font_sheets[2] = saved_font;
     }
     void click(int slot)
@@ -172,7 +175,7 @@ TEST_F(PropertiesDialog, FieldsHoldOneLineForNamesAndSixForTheDescription)
     }
 }
 
-// A leaked backdrop would be 1.2 MB a visit.
+// A leaked backdrop would be 1.2 MB a visit, leaked button pictures some 100 kB.
 TEST_F(PropertiesDialog, OpeningAndClosingAHundredTimesLeavesNothingBehind)
 {
     build_map_properties(properties_dialog);
@@ -181,15 +184,23 @@ TEST_F(PropertiesDialog, OpeningAndClosingAHundredTimesLeavesNothingBehind)
     for (int i = 0; i < 100; i++) {
         build_map_properties(properties_dialog);
         ASSERT_NE(properties_dialog.backdrop, nullptr);
-        ASSERT_TRUE(button_pool[PROPERTIES_OKAY].active);
         close_map_properties(properties_dialog);
         ASSERT_EQ(properties_dialog.backdrop, nullptr);
-        for (const Button &b : button_pool)
-            ASSERT_FALSE(b.active || b.image_up || b.image_down || b.image_hover);
-        ASSERT_FALSE(panel_pool.active[PROPERTIES_PANEL] || panel_pool.active[PROPERTIES_TITLE_PANEL]);
-        ASSERT_FALSE(text_field_pool.active[PROPERTIES_NAME] || label_pool[PROPERTIES_WIDTH].active);
     }
     EXPECT_LT(heap_in_use(), before + 256 * 1024);
+
+    // Nothing of the dialog is drawn once it is closed.
+    int grey = makecol(60, 60, 60);
+    clear_to_color(back_buffer, grey);
+    draw_panels(panel_pool);
+    draw_text_fields(text_field_pool);
+    draw_buttons();
+    draw_labels();
+    int drawn = 0;
+    for (int y = 0; y < SCREEN_HEIGHT; y++)
+        for (int x = 0; x < SCREEN_WIDTH; x++)
+            drawn += getpixel(back_buffer, x, y) != grey;
+    EXPECT_EQ(drawn, 0);
 }
 
 }  // namespace
