@@ -9,7 +9,9 @@ random clicks, drags, right clicks, keys, typing, the pointer at the screen edge
 display switches F5 and F6 and the debug switch F9. Between two actions the pointer moves to
 a new place, so every live frame looks different from the last: a screen that has not changed
 for 5 s is a hang. On the title menu the soak never presses Esc or Quit, so one run of the
-program can last the whole soak; if the program ends anyway it is started again.
+program can last the whole soak; if the program ends anyway it is started again. When the time
+is up the soak finds its way back to the title menu and quits there, so the program ends its own
+way (and a sanitizer build checks for leaks); status 0 is expected.
 
 Reported: every crash (killed by a signal), every exit status other than 0, every message box,
 every hang, and the resident memory over time with its growth after it settled. Exit status 1
@@ -45,6 +47,7 @@ TARGETS = (list(harness.TITLE_BUTTONS.values())
 KEYS = ["Left", "Right", "Up", "Down", "minus", "equal", "KP_Subtract", "KP_Add", "g", "G", "F1",
         "Escape", "Escape", "Escape", "Return", "BackSpace", "Tab", "space", "a", "z", "0", "9", "Shift_L", "Delete"]
 EDITOR_MENU_QUIT = (192, 300, 447, 331)
+DIALOG_OKAY = (384, 344, 495, 375)
 SWITCHES = ["F5", "F6", "F9"]
 # Where the title picture is compared: its left half, clear of the buttons and the welcome panel.
 TITLE_PROBES = [(x, y) for x in range(20, 340, 40) for y in range(20, 230, 30)]
@@ -263,8 +266,41 @@ class Soak:
                     raise
         if not self.ended(run):
             self.sample(run)
-            run.program.stop()
+            self.leave(run)
         return self.report()
+
+    def leave(self, run):
+        """Ends the program the user's way, through the title menu's Quit, so that it runs its own
+        exit (and a sanitizer build its leak check); stops it when that cannot be reached."""
+        program = run.program
+        # In this order every screen leads back: the editor menu's Quit; Escape (leaves the help
+        # guide, opens the editor menu); the properties dialog's okay (back to the menu).
+        # Buttons get the patient click, pressed until they show it, as a busy program may need.
+        def press(box):
+            try:
+                program.click_button(box, timeout=3)
+            except harness.WaitTimeout:
+                pass  # not on this screen
+        ways_back = [lambda: press(EDITOR_MENU_QUIT),
+                     lambda: program.tap("Escape"),
+                     lambda: press(DIALOG_OKAY)]
+        for attempt in range(12):
+            self.pointer = (W - 20, 20)
+            program.move(*self.pointer)
+            time.sleep(0.5)
+            if self.ended(run):
+                return
+            if self.on_title(program.screenshot()):
+                program.click(*harness.centre(TITLE_QUIT))
+                try:
+                    program.wait_exit(10)
+                except harness.WaitTimeout:
+                    continue
+                self.ended(run)
+                return
+            ways_back[attempt % len(ways_back)]()
+        self.log("run %d did not reach the title menu to quit; stopped" % run.number)
+        run.program.stop()
 
     def report(self):
         print("\nsoak of %.0f s, seed %d: %d actions (%d on the title menu), %d run(s) of the program"
@@ -272,7 +308,7 @@ class Soak:
         ok = not self.failures
         for run in self.runs:
             memory = run.memory()
-            ending = "still running at the end" if run.ending is None else (
+            ending = "stopped at the end" if run.ending is None else (
                 "hang" if run.ending == "hang" else "status %d" % run.ending)
             if memory is None:
                 print("  run %d: %s, no memory samples" % (run.number, ending))
