@@ -80,6 +80,15 @@ static bool shift_held()
     return key[KEY_LSHIFT] || key[KEY_RSHIFT] || shift_held_on_display();
 }
 
+// Allegro keeps the sprite's save-under buffers in the depth new bitmaps had when it was set.
+static int install_mouse_pointer()
+{
+    set_mouse_sprite(mouse_pointer);
+    if (mouse_pointer)
+        set_mouse_sprite_focus(POINTER_FOCUS, POINTER_FOCUS);
+    return 0;
+}
+
 // The program can do without its pointer picture: Allegro's arrow stands in, keeping its own
 // focus at its tip, and only standard error says why.
 static void load_mouse_pointer()
@@ -90,15 +99,6 @@ static void load_mouse_pointer()
     if (!mouse_pointer)
         fprintf(stderr, "%s The standard arrow is shown instead.\n", why.c_str());
     install_mouse_pointer();
-}
-
-// Allegro keeps the sprite's save-under buffers in the depth new bitmaps had when it was set.
-int install_mouse_pointer()
-{
-    set_mouse_sprite(mouse_pointer);
-    if (mouse_pointer)
-        set_mouse_sprite_focus(POINTER_FOCUS, POINTER_FOCUS);
-    return 0;
 }
 
 // back_buffer keeps the depth it was made with, and everything drawn into it, button pictures,

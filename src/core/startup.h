@@ -22,7 +22,6 @@ int set_display_mode(int kind);
 // After a change of display mode: new bitmaps take back_buffer's depth again, and the
 // pointer is installed again in that depth.
 int after_display_switch();
-int install_mouse_pointer();  // sets the pointer sprite (or Allegro's arrow) and its focus
 // Ends the program with the message and exit code for a display of that kind.
 [[noreturn]] void fail_display(bool windowed);
 
