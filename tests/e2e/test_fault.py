@@ -158,13 +158,15 @@ class SixteenBitSwitchTest(harness.ProgramTestCase):
     def session(self, settle=0.0, **run):
         """Start windowed, F5, then the title, editor, editor menu, help and dialog; returns the
         pictures of each and the program's exit status. settle: seconds the pointer stays on a
-        clicked button, for a program slow enough to need more than one frame to see the click."""
+        clicked button and keys stay down, for a program slow enough to need more than one frame to see
+        a click or a key."""
+        hold = max(0.1, settle)
         app = self.start(settings=harness.settings_ini(windowed=True), files=FLAT_TITLE, **run)
         app.wait_for_window("windowed")
         app.move(*PARK)
         app.wait_for_screen(on_title, what="the title menu")
-        app.tap("F5")
-        app.wait_for_window("fullscreen")
+        app.tap("F5", hold=hold)
+        app.wait_for_window("fullscreen", timeout=harness.TIMEOUT * (1 + settle))
         # A mode made anew after a refused one shows the pointer from a motion it sees on.
         tip = (PARK[0] + 2, PARK[1] + 5)
 
@@ -182,7 +184,7 @@ class SixteenBitSwitchTest(harness.ProgramTestCase):
         app.move(*EDITOR_PARK)
         app.wait_for_screen(lambda p: not on_title(p), what="the editor")
         shots["editor"] = app.wait_until_still()
-        app.tap("Escape")
+        app.tap("Escape", hold=hold)
         app.wait_for_screen(lambda p: not p.same_as(shots["editor"], MENU["help"]), what="the editor menu")
         shots["menu"] = app.wait_until_still()
 
@@ -191,7 +193,7 @@ class SixteenBitSwitchTest(harness.ProgramTestCase):
         app.move(*EDITOR_PARK)
         app.wait_for_screen(lambda p: not p.same_as(shots["menu"], HELP_EXIT), what="the help guide")
         shots["help"] = app.wait_until_still()
-        app.tap("Escape")
+        app.tap("Escape", hold=hold)
         app.wait_for_screen(lambda p: p.same_as(shots["menu"]), what="the menu after the help guide")
 
         app.click_button(MENU["properties"])
@@ -208,7 +210,7 @@ class SixteenBitSwitchTest(harness.ProgramTestCase):
         time.sleep(settle)
         app.move(*PARK)
         app.wait_for_screen(on_title, what="the title menu after the editor")
-        app.tap("Escape")
+        app.tap("Escape", hold=hold)
         status = app.wait_exit()
         for name, picture in shots.items():
             app.save(picture, name)
