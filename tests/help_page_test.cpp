@@ -228,15 +228,7 @@ TEST_F(HelpPageTest, MissingPageEndsTheProgram)
 // The browser shows only the top 384 rows of a page: every shipped page must fit in them.
 TEST_F(HelpPageTest, ShippedPagesFitTheBrowser)
 {
-    const struct { int font; const char *path; int cell; } sheets[] = {
-        {1, "system/images/fonts/standard.bmp", 8},
-        {2, "system/images/fonts/lat16w.bmp", 16},
-        {3, "system/images/fonts/lat12w.bmp", 12},
-    };
-    for (const auto &s : sheets) {
-        ASSERT_TRUE(exists(s.path)) << s.path;
-        load_font_sheet(s.font, s.path, s.cell, s.cell);
-    }
+    load_shipped_fonts("");
     const char *dump = getenv("QB_HELP_DUMP");  // a folder: each page is saved there as a PNG to look at
     for (const char *code : {"EN", "DU", "SW", "SP", "XX"})
         for (const char *topic : {"index", "vave_rodiz", "about"}) {

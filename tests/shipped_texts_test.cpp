@@ -55,9 +55,7 @@ protected:
     void SetUp() override
     {
         std::copy(std::begin(font_sheets), std::end(font_sheets), saved_fonts);
-        load_font_sheet(FONT_SMALL, "system/images/fonts/standard.bmp", 8, 8);
-        load_font_sheet(FONT_LARGE, "system/images/fonts/lat16w.bmp", 16, 16);
-        load_font_sheet(FONT_MEDIUM, "system/images/fonts/lat12w.bmp", 12, 12);
+        load_shipped_fonts("");
     }
     void TearDown() override
     {

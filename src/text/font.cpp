@@ -2,8 +2,15 @@
 #include "text/font.h"
 
 #include "core/fatal.h"
+#include "core/paths.h"
 #include "core/picture.h"
 #include "text/colour.h"
+
+const FontFile shipped_fonts[SHIPPED_FONT_COUNT] = {
+    {FONT_SMALL, "standard.bmp", 8, 8},
+    {FONT_LARGE, "lat16w.bmp", 16, 16},
+    {FONT_MEDIUM, "lat12w.bmp", 12, 12},
+};
 
 FontSheet font_sheets[FONT_SLOTS];
 BITMAP *text_target = NULL;
@@ -27,6 +34,16 @@ int load_font_sheet(int font, const char *path, int cell_width, int cell_height)
     f.cell_height = cell_height;
     f.cell_width = cell_width;
     measure_glyph_widths(f);
+    return 0;
+}
+
+// Loads fonts 1 to 3 from the font folder of the data tree under root ("" for the working directory).
+int load_shipped_fonts(const std::string &root)
+{
+    for (const FontFile &f : shipped_fonts) {
+        std::string path = root + DATA_FOLDER FONT_FOLDER + f.file;
+        load_font_sheet(f.font, path.c_str(), f.cell_width, f.cell_height);
+    }
     return 0;
 }
 

@@ -23,10 +23,22 @@ struct FontSheet {
     int cell_width;
 };
 
+// A sheet the program loads at start-up: its file in the font folder and its cell size.
+struct FontFile {
+    int font;
+    const char *file;
+    int cell_width;
+    int cell_height;
+};
+
+const int SHIPPED_FONT_COUNT = 3;
+
+extern const FontFile shipped_fonts[SHIPPED_FONT_COUNT];  // fonts 1 to 3, by number
 extern FontSheet font_sheets[FONT_SLOTS];  // index = font number; 1 to 3 are loaded at start-up
 extern BITMAP *text_target;                // where all text is drawn; back_buffer but while a help page is laid out
 
 int load_font_sheet(int font, const char *path, int cell_width, int cell_height);
+int load_shipped_fonts(const std::string &root);
 int measure_glyph_widths(FontSheet &font);
 int set_text_target(BITMAP *bitmap);
 int text_width(int font, const std::string &text);

@@ -17,13 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
         abort();
     set_color_depth(32);
     // The shipped fonts, read from the source tree whatever folder the fuzzer runs in.
-    const struct { int font; const char *path; int cell; } sheets[] = {
-        {1, QB_SOURCE_DIR "/system/images/fonts/standard.bmp", 8},
-        {2, QB_SOURCE_DIR "/system/images/fonts/lat16w.bmp", 16},
-        {3, QB_SOURCE_DIR "/system/images/fonts/lat12w.bmp", 12},
-    };
-    for (const auto &s : sheets)
-        load_font_sheet(s.font, s.path, s.cell, s.cell);
+    load_shipped_fonts(QB_SOURCE_DIR "/");
     back_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
     init_help_page(help_view, 0, 160, 64, PAGE_WIDTH, 384, PAGE_MARGIN);
     // Debug mode keeps the page black instead of turning every pixel magenta, a pass over the
