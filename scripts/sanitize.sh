@@ -4,14 +4,8 @@
 # when a test fails or any process reported a finding. Arguments go to ctest (-R e2e, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh  # the libraries and tools of the normal build
-scripts/need_packages.sh clang libclang-rt-14-dev
-
 build=build-sanitize
-mkdir -p $build
-CC=clang CXX=clang++ cmake -S . -B $build -DQB_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > $build/build.log 2>&1 ||
-    { cat $build/build.log; exit 1; }
-cmake --build $build -j2 --target quillbrook unit_tests >> $build/build.log 2>&1 || { tail -50 $build/build.log; exit 1; }
+scripts/clang_build.sh $build -DQB_SANITIZE=ON quillbrook unit_tests
 
 # Every instrumented process, the program started by the end-to-end tests among them, writes its
 # findings to a file of its own here, so none is lost in output nobody reads.

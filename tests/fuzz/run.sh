@@ -9,16 +9,10 @@ shift || true
 readers=("$@")
 [ ${#readers[@]} -gt 0 ] || readers=(settings text_table help_page)
 
-scripts/setup.sh  # the libraries and tools of the normal build
-scripts/need_packages.sh clang libclang-rt-14-dev
-
 build=build-fuzz
-mkdir -p $build
-CC=clang CXX=clang++ cmake -S . -B $build -DQB_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > $build/build.log 2>&1 ||
-    { cat $build/build.log; exit 1; }
 targets=()
 for r in "${readers[@]}"; do targets+=("${r}_fuzz"); done
-cmake --build $build -j2 --target "${targets[@]}" >> $build/build.log 2>&1 || { tail -50 $build/build.log; exit 1; }
+scripts/clang_build.sh $build -DQB_FUZZ=ON "${targets[@]}"
 
 # Seeds: the shipped files each reader reads. The corpus folder keeps what the fuzzer finds
 # between runs; findings (inputs that crash, hang or leak) go to $build/findings/<reader>/.
