@@ -59,8 +59,8 @@ protected:
             destroy_bitmap(font_sheets[SLOT].sheet);
         font_sheets[SLOT] = saved;
     }
-    int cell_left(int g) const { return font->cell_width * (g % 16 + 1); }
-    int cell_top(int g) const { return (font->cell_height + 1) * (g / 16 + 1); }
+    int cell_left(int g) const { return glyph_cell(font->cell_width, font->cell_height, g).x; }
+    int cell_top(int g) const { return glyph_cell(font->cell_width, font->cell_height, g).y; }
     bool masked(int colour) const { return colour == makecol(255, 0, 255); }
     // Ink columns of glyph g: the leftmost and rightmost column holding a non-mask pixel, or -1.
     void ink_columns(int g, int &first, int &last) const

@@ -60,7 +60,7 @@ TEST_F(SyntheticFont, PinkAndMagentaAreLeftOutWhenLoadedFromAFile)
     ScratchDir dir;
     BITMAP *sheet = create_bitmap(17 * W, 17 * H + 16);
     blit(font_sheets[F].sheet, sheet, 0, 0, 0, 0, sheet->w, sheet->h);
-    int ax = W * ('A' % 16 + 1), ay = (H + 1) * ('A' / 16 + 1);
+    auto [ax, ay] = glyph_cell(W, H, 'A');
     putpixel(sheet, ax + 1, ay + 1, makecol(255, 128, 255));
     putpixel(sheet, ax + 2, ay + 1, makecol(255, 0, 255));
     putpixel(sheet, ax + 3, ay + 1, makecol(255, 129, 255));

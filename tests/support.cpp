@@ -86,7 +86,7 @@ void make_synthetic_font(int font, int cell_width, int cell_height, const int wi
     f.sheet = create_bitmap(17 * cell_width, 17 * cell_height + 16);
     clear_to_color(f.sheet, makecol(255, 0, 255));
     for (int g = 0; g < 256; g++) {
-        int x = cell_width * (g % 16 + 1), y = (cell_height + 1) * (g / 16 + 1);
+        auto [x, y] = glyph_cell(cell_width, cell_height, g);
         rectfill(f.sheet, x, y, x + cell_width - 1, y + cell_height - 1, glyph_colour(g));
         if (widths[g] < cell_width)
             putpixel(f.sheet, x + widths[g], y - 1, makecol(0, 0, 255));
