@@ -7,7 +7,6 @@
 #include <iterator>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -155,12 +154,7 @@ struct FrameLayers : ::testing::Test {
             font_sheets[font].sheet = NULL;
             make_synthetic_font(font, 8, 8, widths);
         }
-        std::filesystem::create_directories("system/images/buttons");
-        BITMAP *picture = create_bitmap_ex(24, 64, 32);
-        clear_to_color(picture, makecol24(50, 150, 50));
-        for (const char *suffix : {"_u.png", "_d.png", "_h.png"})
-            ASSERT_EQ(save_bitmap((std::string("system/images/buttons/plate") + suffix).c_str(), picture, NULL), 0);
-        destroy_bitmap(picture);
+        dir.write_button("plate", 64, 32, button_colour);
 
         display_driver.w = SCREEN_WIDTH;
         display_driver.h = SCREEN_HEIGHT;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <allegro.h>
-#include <filesystem>
 #include <iterator>
 #include <utility>
 #include <string>
@@ -28,25 +27,13 @@ struct Flag {
 // Each language its own colour, so a test can tell whose pictures a button shows.
 const Flag FLAGS[] = {{"en", 0xC01010}, {"du", 0x1010C0}, {"sw", 0xE0C000}, {"sp", 0x10A010}};
 
-void write_flag(const Flag &flag)
-{
-    std::filesystem::create_directories("system/images/buttons");
-    BITMAP *bitmap = create_bitmap_ex(24, 96, 64);
-    clear_to_color(bitmap, makecol24(getr32(flag.colour), getg32(flag.colour), getb32(flag.colour)));
-    for (const char *suffix : {"_u.png", "_d.png", "_h.png"}) {
-        std::string path = std::string("system/images/buttons/") + flag.name + suffix;
-        ASSERT_EQ(save_bitmap(path.c_str(), bitmap, NULL), 0) << path;
-    }
-    destroy_bitmap(bitmap);
-}
-
 struct LanguageScreen : ::testing::Test {
     ScratchDir dir;
 
     void SetUp() override
     {
         for (const Flag &flag : FLAGS)
-            write_flag(flag);
+            dir.write_button(flag.name, 96, 64, flag.colour);
         reset_screen_widgets();
         build_language_selection();
     }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <allegro.h>
-#include <filesystem>
 #include <iterator>
 #include <malloc.h>
 #include <string>
@@ -22,17 +21,6 @@
 #include "widgets/text_field.h"
 
 namespace {
-
-
-void write_button_pictures(const std::string &name, int width, int height)
-{
-    std::filesystem::create_directories("system/images/buttons");
-    BITMAP *picture = create_bitmap_ex(24, width, height);
-    clear_to_color(picture, makecol24(90, 60, 30));
-    for (const char *suffix : {"_u.png", "_d.png", "_h.png"})
-        ASSERT_EQ(save_bitmap(("system/images/buttons/" + name + suffix).c_str(), picture, NULL), 0);
-    destroy_bitmap(picture);
-}
 
 // Large blocks such as a screen-sized bitmap are mapped, not taken from the heap proper.
 size_t heap_in_use()
@@ -53,9 +41,9 @@ struct PropertiesDialog : ::testing::Test {
         std::fill(std::begin(widths), std::end(widths), 9);
         font_sheets[2].sheet = NULL;
         make_synthetic_font(2, 16, 16, widths);
-        write_button_pictures("up", 16, 8);
-        write_button_pictures("down", 16, 8);
-        write_button_pictures("sml_01", 112, 32);
+        dir.write_button("up", 16, 8, makecol(90, 60, 30));
+        dir.write_button("down", 16, 8, makecol(90, 60, 30));
+        dir.write_button("sml_01", 112, 32, makecol(90, 60, 30));
         clear_text_table(screen_text);
         for (const char *key : {"prop", "name", "author", "desc", "wide", "high", "okay"})
             add_text_entry(screen_text, key, std::string("<") + key + ">");

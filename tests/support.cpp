@@ -8,6 +8,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "core/paths.h"
 #include "core/startup.h"
 #include "text/font.h"
 
@@ -31,6 +32,29 @@ void ScratchDir::write(const std::string &relative, const std::string &content) 
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     out << content;
+}
+
+void ScratchDir::write_picture(const std::string &relative, int width, int height, int colour) const
+{
+    std::filesystem::path file = std::filesystem::path(path) / relative;
+    std::filesystem::create_directories(file.parent_path());
+    BITMAP *picture = create_bitmap_ex(24, width, height);
+    clear_to_color(picture, makecol24(getr(colour), getg(colour), getb(colour)));
+    EXPECT_EQ(save_bitmap(file.c_str(), picture, NULL), 0) << file;
+    destroy_bitmap(picture);
+}
+
+void ScratchDir::write_button(const std::string &name, int width, int height, int up, int down, int hover) const
+{
+    std::string stem = DATA_FOLDER BUTTON_FOLDER + name;
+    write_picture(stem + "_u.png", width, height, up);
+    write_picture(stem + "_d.png", width, height, down);
+    write_picture(stem + "_h.png", width, height, hover);
+}
+
+void ScratchDir::write_button(const std::string &name, int width, int height, int colour) const
+{
+    write_button(name, width, height, colour, colour, colour);
 }
 
 ScratchBackBuffer::ScratchBackBuffer() : saved(back_buffer)

@@ -14,6 +14,11 @@ struct ScratchDir {
     ScratchDir();
     ~ScratchDir();
     void write(const std::string &relative, const std::string &content) const;
+    // A picture of one colour (as makecol gives it), saved as a paint program would: 24 bits.
+    void write_picture(const std::string &relative, int width, int height, int colour) const;
+    // The normal, pressed and hovered pictures of button `name`, where create_button looks for them.
+    void write_button(const std::string &name, int width, int height, int up, int down, int hover) const;
+    void write_button(const std::string &name, int width, int height, int colour) const;
 };
 
 // Gives back_buffer (and the text target) a fresh 640x480 memory bitmap for one test.

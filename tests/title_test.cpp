@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <allegro.h>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,22 +20,6 @@
 #include "widgets/panel.h"
 
 namespace {
-
-// A flat picture in a colour of its own, saved where create_button looks for it.
-void write_picture(const std::string &path, int width, int height, int colour)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    BITMAP *bitmap = create_bitmap_ex(24, width, height);
-    clear_to_color(bitmap, colour);
-    ASSERT_EQ(save_bitmap(path.c_str(), bitmap, NULL), 0) << path;
-    destroy_bitmap(bitmap);
-}
-
-void write_button_pictures(const std::string &name, int width, int height, int colour)
-{
-    for (const char *suffix : {"_u.png", "_d.png", "_h.png"})
-        write_picture("system/images/buttons/" + name + suffix, width, height, colour);
-}
 
 std::string title_file(const std::string &welcome)
 {
@@ -60,7 +43,7 @@ struct TitleLayout : ::testing::Test {
         font_sheets[3].cell_height = 12;
         for (int &width : font_sheets[3].glyph_widths)
             width = 8;
-        write_button_pictures("big_01", 256, 32, makecol24(90, 60, 30));
+        dir.write_button("big_01", 256, 32, makecol(90, 60, 30));
         reset_screen_widgets();
     }
     void TearDown() override

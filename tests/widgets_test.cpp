@@ -119,15 +119,7 @@ protected:
     // Three pictures in three colours, so the drawn state can be told apart.
     void picture(const std::string &name, int w, int h)
     {
-        const char *suffix[] = {"_u.png", "_d.png", "_h.png"};
-        for (int i = 0; i < 3; i++) {
-            BITMAP *b = create_bitmap(w, h);
-            clear_to_color(b, makecol(10 + 100 * i, 20, 30));
-            std::string path = "system/images/buttons/" + name + suffix[i];
-            dir.write(path, "");
-            ASSERT_EQ(save_bitmap(path.c_str(), b, NULL), 0);
-            destroy_bitmap(b);
-        }
+        dir.write_button(name, w, h, makecol(10, 20, 30), makecol(110, 20, 30), makecol(210, 20, 30));
     }
     void frame(int x, int y, bool down)
     {
