@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support.h"
 #include "text/font.h"
 
 namespace {
@@ -42,22 +43,14 @@ bool blank(int g)
 // Loads one shipped sheet into the spare slot and puts the slot back afterwards.
 class ShippedSheet : public ::testing::TestWithParam<SheetCase> {
 protected:
-    FontSheet saved;
+    ScratchFonts fonts;
     FontSheet *font = nullptr;
     void SetUp() override
     {
-        saved = font_sheets[SLOT];
-        font_sheets[SLOT].sheet = NULL;
         const SheetCase &c = GetParam();
         ASSERT_TRUE(exists(c.path)) << "made by tools/make_fonts.py";
         load_font_sheet(SLOT, c.path, c.cell_width, c.cell_height);
         font = &font_sheets[SLOT];
-    }
-    void TearDown() override
-    {
-        if (font_sheets[SLOT].sheet)
-            destroy_bitmap(font_sheets[SLOT].sheet);
-        font_sheets[SLOT] = saved;
     }
     int cell_left(int g) const { return glyph_cell(font->cell_width, font->cell_height, g).x; }
     int cell_top(int g) const { return glyph_cell(font->cell_width, font->cell_height, g).y; }

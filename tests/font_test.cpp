@@ -15,6 +15,7 @@ const int W = 8, H = 10;
 // Every glyph 5 wide, the space 4; a few special widths.
 struct SyntheticFont : public ::testing::Test {
     ScratchBackBuffer buffer;
+    ScratchFonts fonts;
     int widths[256];
     void SetUp() override
     {
@@ -24,7 +25,7 @@ struct SyntheticFont : public ::testing::Test {
         widths['0'] = 0;
         widths['W'] = W;  // no marker: full cell
         widths['i'] = 2;
-        make_synthetic_font(F, W, H, widths);
+        fonts.synthetic(F, W, H, widths);
         clear_bitmap(back_buffer);
     }
     int at(int x, int y) { return glyph_at(back_buffer, x, y); }

@@ -1,10 +1,8 @@
 // frame_test.cpp -- the key release latch, frame-tick dropping and the frame-rate count
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <allegro.h>
 #include <atomic>
-#include <iterator>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -140,20 +138,15 @@ struct FrameLayers : ::testing::Test {
     ScratchDir dir;
     ScratchBackBuffer buffer;
     GFX_DRIVER display_driver{};
-    FontSheet saved_fonts[FONT_SLOTS];
+    ScratchFonts fonts;
     bool saved_debug = debug_mode;
     const int background = makecol(100, 100, 100);
     const int button_colour = makecol(50, 150, 50);
 
     void SetUp() override
     {
-        std::copy(std::begin(font_sheets), std::end(font_sheets), saved_fonts);
-        int widths[GLYPH_COUNT];
-        std::fill(std::begin(widths), std::end(widths), 8);
-        for (int font : {FONT_SMALL, FONT_LARGE}) {
-            font_sheets[font].sheet = NULL;
-            make_synthetic_font(font, 8, 8, widths);
-        }
+        for (int font : {FONT_SMALL, FONT_LARGE})
+            fonts.synthetic(font, 8, 8, 8);
         dir.write_button("plate", 64, 32, button_colour);
 
         display_driver.w = SCREEN_WIDTH;
@@ -173,9 +166,6 @@ struct FrameLayers : ::testing::Test {
         destroy_bitmap(screen);
         screen = NULL;
         gfx_driver = NULL;
-        for (int font : {FONT_SMALL, FONT_LARGE})
-            destroy_bitmap(font_sheets[font].sheet);
-        std::copy(std::begin(saved_fonts), std::end(saved_fonts), font_sheets);
         debug_mode = saved_debug;
     }
 };

@@ -41,34 +41,16 @@ int ink_colour(int font)
     return makecol(255, 255, 255);
 }
 
-BITMAP *make_sheet(const SyntheticFont &f)
-{
-    BITMAP *sheet = create_bitmap(17 * f.cell_width, 17 * (f.cell_height + 1));
-    clear_to_color(sheet, makecol(255, 0, 255));
-    for (int g = 0; g < 256; g++) {
-        int x = f.cell_width * (g % 16 + 1);
-        int y = (f.cell_height + 1) * (g / 16 + 1);
-        putpixel(sheet, x + f.advance, y - 1, makecol(0, 0, 255));
-        if (g != ' ')
-            rectfill(sheet, x, y, x + f.advance - 1, y + f.cell_height - 1, ink_colour(f.font));
-    }
-    return sheet;
-}
-
 // Puts the synthetic sheets (or the shipped ones) in font slots 1 to 3 for one test.
 class HelpPageTest : public ::testing::Test {
 protected:
-    FontSheet saved_fonts[4];
+    ScratchFonts fonts;
     bool saved_debug;
     HelpView view{};
     ScratchBackBuffer back;
 
     void SetUp() override
     {
-        for (int font = 1; font <= 3; font++) {
-            saved_fonts[font] = font_sheets[font];
-            font_sheets[font].sheet = NULL;
-        }
         saved_debug = debug_mode;
         debug_mode = false;
         init_help_page(view, 0, 160, 64, 416, 384, 10);
@@ -78,22 +60,13 @@ protected:
     {
         if (view.page[0])
             destroy_bitmap(view.page[0]);
-        for (int font = 1; font <= 3; font++) {
-            if (font_sheets[font].sheet)
-                destroy_bitmap(font_sheets[font].sheet);
-            font_sheets[font] = saved_fonts[font];
-        }
         debug_mode = saved_debug;
     }
 
     void load_synthetic_fonts()
     {
-        for (const SyntheticFont &f : synthetic_fonts) {
-            font_sheets[f.font].sheet = make_sheet(f);
-            font_sheets[f.font].cell_width = f.cell_width;
-            font_sheets[f.font].cell_height = f.cell_height;
-            measure_glyph_widths(font_sheets[f.font]);
-        }
+        for (const SyntheticFont &f : synthetic_fonts)
+            fonts.synthetic(f.font, f.cell_width, f.cell_height, f.advance, ink_colour(f.font));
     }
 
     int lay_out(const std::string &markup)

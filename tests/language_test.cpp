@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <allegro.h>
-#include <iterator>
 #include <utility>
 #include <string>
 #include <unistd.h>
@@ -86,14 +85,9 @@ TEST_F(LanguageScreen, ButtonsLeftToRightStoreEnDuSwSpWithTheirOwnPictures)
 TEST_F(LanguageScreen, ShowsItsFixedEnglishTextsWhole)
 {
     ScratchBackBuffer buffer;
-    FontSheet saved_fonts[FONT_SLOTS];
-    std::copy(std::begin(font_sheets), std::end(font_sheets), saved_fonts);
-    int widths[GLYPH_COUNT];
-    std::fill(std::begin(widths), std::end(widths), 8);
-    for (auto [font, height] : {std::pair{FONT_SMALL, 8}, std::pair{FONT_LARGE, 16}}) {
-        font_sheets[font].sheet = NULL;
-        make_synthetic_font(font, 8, height, widths);
-    }
+    ScratchFonts fonts;
+    for (auto [font, height] : {std::pair{FONT_SMALL, 8}, std::pair{FONT_LARGE, 16}})
+        fonts.synthetic(font, 8, height, 8);
     draw_labels();
 
     const struct {
@@ -120,9 +114,6 @@ TEST_F(LanguageScreen, ShowsItsFixedEnglishTextsWhole)
             EXPECT_EQ(left, 16);
         }
     }
-    for (int font : {FONT_SMALL, FONT_LARGE})
-        destroy_bitmap(font_sheets[font].sheet);
-    std::copy(std::begin(saved_fonts), std::end(saved_fonts), font_sheets);
 }
 
 TEST_F(LanguageScreen, MissingOrBrokenBackgroundEndsNamingTheFile)

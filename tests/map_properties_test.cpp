@@ -1,9 +1,7 @@
 // map_properties_test.cpp -- the map properties dialog: size clicks, typed texts in the map, no leaks
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <allegro.h>
-#include <iterator>
 #include <malloc.h>
 #include <string>
 
@@ -33,14 +31,11 @@ size_t heap_in_use()
 struct PropertiesDialog : ::testing::Test {
     ScratchDir dir;
     ScratchBackBuffer buffer;
-    FontSheet saved_font = font_sheets[2];
+    ScratchFonts fonts;
 
     void SetUp() override
     {
-        int widths[GLYPH_COUNT];
-        std::fill(std::begin(widths), std::end(widths), 9);
-        font_sheets[2].sheet = NULL;
-        make_synthetic_font(2, 16, 16, widths);
+        fonts.synthetic(FONT_LARGE, 16, 16, 9);
         dir.write_button("up", 16, 8, makecol(90, 60, 30));
         dir.write_button("down", 16, 8, makecol(90, 60, 30));
         dir.write_button("sml_01", 112, 32, makecol(90, 60, 30));
@@ -56,8 +51,6 @@ struct PropertiesDialog : ::testing::Test {
             close_map_properties(properties_dialog);
         reset_screen_widgets();
         reset_map(current_map);
-        destroy_bitmap(font_sheets[2].sheet);
-        font_sheets[2] = saved_font;
     }
     void click(int slot)
     {

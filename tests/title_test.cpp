@@ -1,10 +1,8 @@
 // title_test.cpp -- the title menu's layout, its text tables and its fatal conditions
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <allegro.h>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -33,23 +31,18 @@ std::string title_file(const std::string &welcome)
 struct TitleLayout : ::testing::Test {
     ScratchDir dir;
     std::string saved_language = language;
-    FontSheet saved_font = font_sheets[3];
+    ScratchFonts fonts;
 
     void SetUp() override
     {
         language = "XX";
-        font_sheets[3].sheet = NULL;
-        font_sheets[3].cell_width = 12;
-        font_sheets[3].cell_height = 12;
-        for (int &width : font_sheets[3].glyph_widths)
-            width = 8;
+        fonts.synthetic(FONT_MEDIUM, 12, 12, 8);
         dir.write_button("big_01", 256, 32, makecol(90, 60, 30));
         reset_screen_widgets();
     }
     void TearDown() override
     {
         reset_screen_widgets();
-        font_sheets[3] = saved_font;
         language = saved_language;
     }
 };
@@ -99,26 +92,13 @@ TEST_F(TitleLayout, WelcomePanelGrowsUpwardsAndEndsAt447)
 // captions and the version line can be read back from the picture.
 struct TitleDrawn : TitleLayout {
     ScratchBackBuffer buffer;
-    FontSheet saved_fonts[FONT_SLOTS];
 
     void SetUp() override
     {
         TitleLayout::SetUp();
-        std::copy(std::begin(font_sheets), std::end(font_sheets), saved_fonts);
-        int widths[GLYPH_COUNT];
-        std::fill(std::begin(widths), std::end(widths), 8);
         const int heights[][2] = {{FONT_SMALL, 8}, {FONT_LARGE, 16}, {FONT_MEDIUM, 12}};
-        for (auto [font, height] : heights) {
-            font_sheets[font].sheet = NULL;
-            make_synthetic_font(font, 8, height, widths);
-        }
-    }
-    void TearDown() override
-    {
-        for (int font : {FONT_SMALL, FONT_LARGE, FONT_MEDIUM})
-            destroy_bitmap(font_sheets[font].sheet);
-        std::copy(std::begin(saved_fonts), std::end(saved_fonts), font_sheets);
-        TitleLayout::TearDown();
+        for (auto [font, height] : heights)
+            fonts.synthetic(font, 8, height, 8);
     }
     void draw_menu()
     {

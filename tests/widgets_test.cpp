@@ -64,13 +64,8 @@ TEST(Labels, ANewTextDuringARevealIsShownWhole)
 class LabelDrawing : public ::testing::Test {
 protected:
     ScratchBackBuffer buffer;
-    void SetUp() override
-    {
-        int widths[256];
-        for (int &w : widths)
-            w = 5;
-        make_synthetic_font(7, 8, 10, widths);
-    }
+    ScratchFonts fonts;
+    void SetUp() override { fonts.synthetic(7, 8, 10, 5); }
     void TearDown() override { clear_labels(); }
 };
 
@@ -260,14 +255,15 @@ TEST(Panels, DarkenOncePerPanelAndLeaveTheBlenderAt127)
 class TextFields : public ::testing::Test {
 protected:
     ScratchBackBuffer buffer;
+    ScratchFonts fonts;
     std::string one_line, six_lines;
     void SetUp() override
     {
-        int widths[256];
+        int widths[GLYPH_COUNT];
         for (int &w : widths)
             w = 10;
         widths[' '] = 5;
-        make_synthetic_font(2, 16, 16, widths);
+        fonts.synthetic(2, 16, 16, widths);
         clear_text_fields(text_field_pool);
         create_text_field(text_field_pool, 5, 2, one_line, 272, 128, 100, 16);
         create_text_field(text_field_pool, 7, 2, six_lines, 272, 168, 100, 96);
