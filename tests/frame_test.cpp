@@ -110,7 +110,7 @@ TEST(FrameTicks, PiledUpTicksAreDroppedAndTheNextFrameWaitsForAFreshOne)
 TEST(FrameRate, TheShownCountIsTheFramesOfTheLastWholeSecond)
 {
     // The overlay is off, so each call only counts its frame.
-    debug_mode = false;
+    Restore<bool> debug_guard{debug_mode, false};
     clear_key_latches();
     second_ticks = 0;
     fps_frame_count = 0;
@@ -139,7 +139,7 @@ struct FrameLayers : ::testing::Test {
     ScratchBackBuffer buffer;
     GFX_DRIVER display_driver{};
     ScratchFonts fonts;
-    bool saved_debug = debug_mode;
+    Restore<bool> debug_guard{debug_mode, true};  // the frame-rate overlay is drawn
     const int background = makecol(100, 100, 100);
     const int button_colour = makecol(50, 150, 50);
 
@@ -158,7 +158,6 @@ struct FrameLayers : ::testing::Test {
         mouse_x = 600;
         mouse_y = 20;
         mouse_b = 0;
-        debug_mode = true;
     }
     void TearDown() override
     {
@@ -166,7 +165,6 @@ struct FrameLayers : ::testing::Test {
         destroy_bitmap(screen);
         screen = NULL;
         gfx_driver = NULL;
-        debug_mode = saved_debug;
     }
 };
 

@@ -45,14 +45,12 @@ int ink_colour(int font)
 class HelpPageTest : public ::testing::Test {
 protected:
     ScratchFonts fonts;
-    bool saved_debug;
+    Restore<bool> debug_guard{debug_mode, false};
     HelpView view{};
     ScratchBackBuffer back;
 
     void SetUp() override
     {
-        saved_debug = debug_mode;
-        debug_mode = false;
         init_help_page(view, 0, 160, 64, 416, 384, 10);
     }
 
@@ -60,7 +58,6 @@ protected:
     {
         if (view.page[0])
             destroy_bitmap(view.page[0]);
-        debug_mode = saved_debug;
     }
 
     void load_synthetic_fonts()

@@ -290,12 +290,11 @@ TEST_F(Editing, CursorSquareFollowsTheGridAndThePreviewThePointer)
 struct EditorEntry : ::testing::Test {
     ScratchDir dir;
     ScratchBackBuffer buffer;
-    std::string saved_language = language;
+    Restore<std::string> language_guard{language, "XX"};
     MapEditor editor{};
 
     void SetUp() override
     {
-        language = "XX";
         dir.write("system/text/XX/map_editor.txt", "[quit]Leave^\n");
         std::filesystem::create_directories("system/images/tilesets");
         BITMAP *tiles = make_test_tileset(24);
@@ -310,7 +309,6 @@ struct EditorEntry : ::testing::Test {
         mouse_b = 0;
         current_map.show_grid = false;
         reset_map(current_map);
-        language = saved_language;
     }
 };
 

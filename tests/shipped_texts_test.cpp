@@ -48,11 +48,10 @@ const char *const LANGUAGES[] = {"EN", "DU", "SW", "SP", "XX"};
 // The shipped tables, measured with the shipped fonts.
 class ShippedTexts : public ::testing::TestWithParam<ShippedFile> {
 protected:
-    std::string saved_language = language;
+    Restore<std::string> language_guard{language};
     ScratchFonts fonts;
 
     void SetUp() override { load_shipped_fonts(""); }
-    void TearDown() override { language = saved_language; }
 };
 
 // "XX", the folder used until a language is chosen, says what English says.

@@ -23,6 +23,18 @@ struct ScratchDir {
     void write_button(const std::string &name, int width, int height, int colour) const;
 };
 
+// Keeps a global's value and puts it back when it goes; given a value, sets the global to it meanwhile.
+template <class T>
+struct Restore {
+    T &global;
+    const T saved;
+    explicit Restore(T &global) : global(global), saved(global) {}
+    Restore(T &global, const T &value) : Restore(global) { this->global = value; }
+    ~Restore() { global = saved; }
+    Restore(const Restore &) = delete;
+    Restore &operator=(const Restore &) = delete;
+};
+
 // Gives back_buffer (and the text target) a fresh 640x480 memory bitmap for one test.
 struct ScratchBackBuffer {
     BITMAP *saved;

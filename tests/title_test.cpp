@@ -30,21 +30,16 @@ std::string title_file(const std::string &welcome)
 // Every glyph 8 pixels wide in 12-pixel cells: 34 characters fill the 272-pixel wrap exactly.
 struct TitleLayout : ::testing::Test {
     ScratchDir dir;
-    std::string saved_language = language;
+    Restore<std::string> language_guard{language, "XX"};
     ScratchFonts fonts;
 
     void SetUp() override
     {
-        language = "XX";
         fonts.synthetic(FONT_MEDIUM, 12, 12, 8);
         dir.write_button("big_01", 256, 32, makecol(90, 60, 30));
         reset_screen_widgets();
     }
-    void TearDown() override
-    {
-        reset_screen_widgets();
-        language = saved_language;
-    }
+    void TearDown() override { reset_screen_widgets(); }
 };
 
 struct WelcomeCase {
