@@ -19,6 +19,7 @@
 #include "support.h"
 #include "text/font.h"
 #include "text/text_table.h"
+#include "widgets/panel.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ struct EditorFrames {
 
     EditorFrames()
     {
-        set_trans_blender(0, 0, 0, 127);
+        set_trans_blender(0, 0, 0, DEFAULT_TRANS_ALPHA);
         reset_map(current_map);
         current_map.tileset = make_test_tileset();
         current_map.show_grid = false;
@@ -305,7 +306,7 @@ struct EditorEntry : ::testing::Test {
         BITMAP *tiles = make_test_tileset(24);
         ASSERT_EQ(save_bitmap("system/images/tilesets/001.png", tiles, NULL), 0);
         destroy_bitmap(tiles);
-        set_trans_blender(0, 0, 0, 127);
+        set_trans_blender(0, 0, 0, DEFAULT_TRANS_ALPHA);
         scroll_delay_x = scroll_delay_y = 0;
         mouse_b = 0;
     }

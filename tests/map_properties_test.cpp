@@ -151,8 +151,9 @@ TEST_F(PropertiesDialog, FieldsHoldOneLineForNamesAndSixForTheDescription)
         for (int i = 0; i < 60; i++)
             type("word ");
         const std::string &text = text_field_pool.text[slot];
-        EXPECT_EQ(text_height(2, text, 222, -1), 16 * lines) << slot;
-        EXPECT_EQ(text_height(2, text + "word", 222, -1), 16 * (lines + 1)) << slot << ": the field is full";
+        EXPECT_EQ(text_height(FONT_LARGE, text, 222, WHOLE_TEXT), 16 * lines) << slot;
+        EXPECT_EQ(text_height(FONT_LARGE, text + "word", 222, WHOLE_TEXT), 16 * (lines + 1))
+            << slot << ": the field is full";
     }
 }
 

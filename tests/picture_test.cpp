@@ -155,7 +155,7 @@ void load_and_draw(Role role)
             for (int r = 0; r < MAP_MAX_CELLS; r++)
                 current_map.cells[0][c][r] = (c + 7 * r) % (HIGHEST_TILE + 1);
     } else if (role == BUTTON) {
-        create_button(0, 8, 8, "t", 0);
+        create_button(0, 8, 8, "t", NO_MARGIN);
     } else {
         load_font_sheet(FONT, FONT_PATH, FONT_CELL, FONT_CELL);
     }
@@ -170,7 +170,7 @@ void load_and_draw(Role role)
             std::string line;
             for (int g = 16 * row; g < 16 * row + 16; g++)
                 line += (char)g;
-            draw_text(FONT, 4, 4 + FONT_CELL * row, line, 0, -1);
+            draw_text(FONT, 4, 4 + FONT_CELL * row, line, NO_WRAP, WHOLE_TEXT);
         }
     }
 }

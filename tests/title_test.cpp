@@ -76,9 +76,9 @@ TEST_F(TitleLayout, WelcomePanelGrowsUpwardsAndEndsAt447)
         EXPECT_EQ(welcome.x, 40);
         EXPECT_EQ(welcome.y, 440 - height);
         EXPECT_EQ(welcome.text, c.text);
-        EXPECT_EQ(welcome.font, 3);
+        EXPECT_EQ(welcome.font, FONT_MEDIUM);
         EXPECT_EQ(welcome.wrap_width, 272);
-        EXPECT_EQ(welcome.align, 0);
+        EXPECT_EQ(welcome.align, ALIGN_LEFT);
         EXPECT_EQ(welcome.shown, int(c.text.size()));
     }
 }
