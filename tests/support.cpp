@@ -1,4 +1,4 @@
-// support.cpp -- scratch folders and bitmaps for the unit tests
+// support.cpp -- scratch folders, pictures, bitmaps and font slots for the unit tests
 #include "support.h"
 
 #include <algorithm>

@@ -67,6 +67,7 @@ struct ScratchFonts {
     // The same with every glyph `advance` pixels wide.
     void synthetic(int font, int cell_width, int cell_height, int advance, int ink = EACH_GLYPH_COLOUR);
 };
+
 // The glyph whose colour is at (x, y) of the bitmap, or -1.
 int glyph_at(BITMAP *bitmap, int x, int y);
 // Reads back a line of synthetic glyphs that all advance by `advance`: from the first glyph
