@@ -180,7 +180,7 @@ void *create_bitmap(int width, int height)
     return real(width, height);
 }
 
-/* Written with write(2) alone: the old exit path ran the library's exit handler inside a signal. */
+/* Written with write(2) alone: allegro_exit may be run inside a signal that interrupted stdio. */
 static void say(const char *text)
 {
     if (write(STDERR_FILENO, text, strlen(text)) < 0)
