@@ -17,5 +17,10 @@ void fatal_error(int code, const char *format, ...)
     if (!system_driver && code != EXIT_NO_LIBRARY)
         allegro_init();
     allegro_message("%s", message);
-    exit(code);
+    end_program(code);
+}
+
+void end_program(int status)
+{
+    exit(status);
 }

@@ -7,6 +7,7 @@
 #include "core/fatal.h"
 #include "core/present.h"
 #include "core/settings.h"
+#include "core/signals.h"
 #include "core/startup.h"
 #include "text/font.h"
 #include "text/label.h"
@@ -31,6 +32,9 @@ const int FPS_TEXT_TOP = 461;
 
 void refresh_frame()
 {
+    // SIGTERM and SIGINT end the program here, between two frames, the way Quit does.
+    if (stop_signal)
+        end_program(EXIT_SIGNAL_BASE + stop_signal);
     poll_mouse();
     draw_panels(panel_pool);
     update_text_fields(text_field_pool);

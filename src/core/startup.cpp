@@ -12,6 +12,7 @@
 #include "core/picture.h"
 #include "core/platform.h"
 #include "core/settings.h"
+#include "core/signals.h"
 #include "widgets/panel.h"
 
 BITMAP *back_buffer = NULL;
@@ -41,6 +42,7 @@ int init_allegro()
         fprintf(stderr, "Allegro: %s\n", reason.c_str());
         fatal_error(EXIT_NO_LIBRARY, "Could not initialize the Allegro library.");
     }
+    install_end_handlers();
     read_settings();
     set_window_title("Quillbrook");
     return 0;

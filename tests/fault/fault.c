@@ -9,7 +9,14 @@
  *                                     "windowed", depth 32 or 16 (the depth set when it is called)
  *   QB_FAIL_CREATE_BITMAP=WxH[@N],... create_bitmap of that size fails, from its Nth call on (default 1)
  *   QB_FAULT_LOG=1                    each set_gfx_mode call is written to standard error, as
- *                                     "fault: set_gfx_mode windowed:32 refused" (or "set")
+ *                                     "fault: set_gfx_mode windowed:32 refused" (or "set"), and so is
+ *                                     "fault: allegro_exit" when the library's exit handler runs
+ *   QB_CRASH=what@N                   the Nth call of poll_mouse (made once a frame) writes
+ *                                     "fault: poll_mouse N: what" and then: SEGV writes through a null
+ *                                     pointer, BUS reads a mapped page past the end of its file, FPE
+ *                                     divides by zero, ABRT aborts, HANG waits for ever. A crash comes
+ *                                     while the allocator holds its lock, as a crash inside malloc
+ *                                     would (not in sanitizer builds, whose allocator has no such lock)
  *
  * A refused call leaves its reason in allegro_error, as Allegro's own failures do; a refused
  * mode also closes the mode in use, as a real failed switch does. It links to nothing of Allegro's: every symbol is looked up at run time, so it loads into
@@ -17,9 +24,12 @@
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #define GFX_TEXT (-1)
 #define GFX_AUTODETECT_FULLSCREEN 1
@@ -32,6 +42,8 @@ typedef int (*set_gfx_mode_fn)(int, int, int, int, int);
 typedef int (*install_int_ex_fn)(void (*)(void), long);
 typedef int (*install_allegro_fn)(int, int *, int (*)(void (*)(void)), int);
 typedef int (*get_color_depth_fn)(void);
+typedef void (*void_fn)(void);
+typedef int (*int_fn)(void);
 
 /* Programs started by the program (the message box) run unwrapped; a wrapper such as
  * timeout or valgrind, which has no Allegro, passes the preload on to the program. */
@@ -166,4 +178,102 @@ void *create_bitmap(int width, int height)
         }
     }
     return real(width, height);
+}
+
+/* Written with write(2) alone: allegro_exit may be run inside a signal that interrupted stdio. */
+static void say(const char *text)
+{
+    if (write(STDERR_FILENO, text, strlen(text)) < 0)
+        return;
+}
+
+void allegro_exit(void)
+{
+    static void_fn real;
+    if (!real)
+        real = (void_fn)next_symbol("allegro_exit");
+    if (getenv("QB_FAULT_LOG"))
+        say("fault: allegro_exit\n");
+    real();
+}
+
+static volatile int zero, one = 1;
+static volatile char *past_the_file; /* a mapped page with no file under it: reading it is SIGBUS */
+
+/* Whatever a crash needs is made before the allocator's lock is taken. */
+static void prepare_crash(const char *what)
+{
+    if (strcmp(what, "BUS") != 0)
+        return;
+    FILE *empty = tmpfile();
+    void *page = empty ? mmap(NULL, 4096, PROT_READ, MAP_PRIVATE, fileno(empty), 0) : MAP_FAILED;
+    if (page != MAP_FAILED)
+        past_the_file = page;
+}
+
+/* The crash QB_CRASH asks for; HANG never returns either. */
+static void crash(const char *what)
+{
+    if (strcmp(what, "SEGV") == 0) {
+        *(volatile int *)(long)zero = 1;
+    } else if (strcmp(what, "BUS") == 0 && past_the_file) {
+        (void)past_the_file[0];
+    } else if (strcmp(what, "FPE") == 0) {
+        volatile int quotient = one / zero;
+        (void)quotient;
+    } else if (strcmp(what, "ABRT") == 0) {
+        abort();
+    } else if (strcmp(what, "HANG") == 0) {
+        for (;;)
+            pause();
+    }
+    say("fault: the crash asked for did not come\n");
+    _exit(99);
+}
+
+static const char *crash_asked;
+
+static ssize_t crash_on_write(void *cookie, const char *text, size_t size)
+{
+    (void)cookie;
+    (void)text;
+    crash(crash_asked);
+    return (ssize_t)size;
+}
+
+/* glibc's malloc_stats writes to stderr while it holds the main arena's lock: pointed at a stream
+ * whose writes crash, it crashes with that lock held, so any handler that frees or allocates hangs. */
+static void crash_in_allocator(const char *what)
+{
+    crash_asked = what;
+    prepare_crash(what);
+    if (strcmp(what, "HANG") != 0 && !dlsym(RTLD_DEFAULT, "__asan_init")) {
+        cookie_io_functions_t io = {NULL, crash_on_write, NULL, NULL};
+        FILE *crashing = fopencookie(NULL, "w", io);
+        if (crashing) {
+            setvbuf(crashing, NULL, _IONBF, 0);
+            stderr = crashing;
+            malloc_stats();
+        }
+    }
+    crash(what);
+}
+
+int poll_mouse(void)
+{
+    static int_fn real;
+    static int calls;
+    if (!real)
+        real = (int_fn)next_symbol("poll_mouse");
+    const char *asked = getenv("QB_CRASH");
+    const char *at = asked ? strchr(asked, '@') : NULL;
+    if (at && atoi(at + 1) == ++calls) {
+        static char what[16];
+        char line[64];
+        snprintf(what, sizeof what, "%.*s", (int)(at - asked), asked);
+        snprintf(line, sizeof line, "fault: poll_mouse %d: %s\n", calls, what);
+        say(line);
+        crash_in_allocator(what);
+    }
+    return real();
 }
