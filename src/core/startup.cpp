@@ -96,6 +96,8 @@ static void load_mouse_pointer()
     }
     fprintf(stderr, "%s The standard arrow is shown instead.\n", why.c_str());
     set_mouse_sprite(NULL);  // the library draws its arrow anew, in the current depth
+    if (!mouse_sprite)
+        return;  // no mouse driver: nothing to point with
     mouse_pointer = create_bitmap_ex(bitmap_color_depth(back_buffer), mouse_sprite->w, mouse_sprite->h);
     if (mouse_pointer)
         blit(mouse_sprite, mouse_pointer, 0, 0, 0, 0, mouse_sprite->w, mouse_sprite->h);
