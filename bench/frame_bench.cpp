@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "editor/map.h"
 #include "editor/map_editor.h"
+#include "widgets/panel.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ int main(int argc, char **argv)
         return 1;
     set_color_depth(32);
     back_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
-    set_trans_blender(0, 0, 0, 127);
+    set_trans_blender(0, 0, 0, DEFAULT_TRANS_ALPHA);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

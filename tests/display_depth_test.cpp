@@ -29,7 +29,7 @@ TEST_F(DisplaySwitch, BitmapsMadeAfterwardsTakeTheBackBuffersDepth)
     set_color_depth(16);  // what a mode got only at 16 bits leaves behind
     after_display_switch();
 
-    create_button(0, 0, 0, "sml_01", 0);
+    create_button(0, 0, 0, "sml_01", NO_MARGIN);
     const Button &button = button_pool[0];
     HelpView view{};
     init_help_page(view, 0, 160, 64, 416, 384, 10);

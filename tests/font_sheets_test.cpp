@@ -6,28 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "core/paths.h"
+#include "support.h"
 #include "text/font.h"
+
+// A case is shown in failure messages by its sheet's file.
+static void PrintTo(const FontFile &sheet, std::ostream *out)
+{
+    *out << sheet.file;
+}
 
 namespace {
 
 const int SLOT = 9;  // a slot the program never loads, so the real fonts stay as other tests left them
-
-struct SheetCase {
-    const char *path;
-    int cell_width;
-    int cell_height;
-};
-
-std::ostream &operator<<(std::ostream &out, const SheetCase &c)
-{
-    return out << c.path;
-}
-
-const SheetCase SHEETS[] = {
-    {"system/images/fonts/standard.bmp", 8, 8},
-    {"system/images/fonts/lat16w.bmp", 16, 16},
-    {"system/images/fonts/lat12w.bmp", 12, 12},
-};
 
 bool printable(int g)
 {
@@ -40,27 +31,20 @@ bool blank(int g)
 }
 
 // Loads one shipped sheet into the spare slot and puts the slot back afterwards.
-class ShippedSheet : public ::testing::TestWithParam<SheetCase> {
+class ShippedSheet : public ::testing::TestWithParam<FontFile> {
 protected:
-    FontSheet saved;
+    ScratchFonts fonts;
     FontSheet *font = nullptr;
     void SetUp() override
     {
-        saved = font_sheets[SLOT];
-        font_sheets[SLOT].sheet = NULL;
-        const SheetCase &c = GetParam();
-        ASSERT_TRUE(exists(c.path)) << "made by tools/make_fonts.py";
-        load_font_sheet(SLOT, c.path, c.cell_width, c.cell_height);
+        const FontFile &c = GetParam();
+        std::string path = std::string(DATA_FOLDER FONT_FOLDER) + c.file;
+        ASSERT_TRUE(exists(path.c_str())) << path << " is made by tools/make_fonts.py";
+        load_font_sheet(SLOT, path.c_str(), c.cell_width, c.cell_height);
         font = &font_sheets[SLOT];
     }
-    void TearDown() override
-    {
-        if (font_sheets[SLOT].sheet)
-            destroy_bitmap(font_sheets[SLOT].sheet);
-        font_sheets[SLOT] = saved;
-    }
-    int cell_left(int g) const { return font->cell_width * (g % 16 + 1); }
-    int cell_top(int g) const { return (font->cell_height + 1) * (g / 16 + 1); }
+    int cell_left(int g) const { return glyph_cell(font->cell_width, font->cell_height, g).x; }
+    int cell_top(int g) const { return glyph_cell(font->cell_width, font->cell_height, g).y; }
     bool masked(int colour) const { return colour == makecol(255, 0, 255); }
     // Ink columns of glyph g: the leftmost and rightmost column holding a non-mask pixel, or -1.
     void ink_columns(int g, int &first, int &last) const
@@ -394,13 +378,13 @@ TEST_P(ShippedGlyphs, InvertedMarksAndGuillemetsFaceTheRightWay)
 }
 
 // Cases are named after the sheet's file, so their names stay the same in every build.
-std::string sheet_name(const ::testing::TestParamInfo<SheetCase> &info)
+std::string sheet_name(const ::testing::TestParamInfo<FontFile> &info)
 {
-    std::string file = info.param.path;
-    return file.substr(file.rfind('/') + 1, file.rfind('.') - file.rfind('/') - 1);
+    std::string file = info.param.file;
+    return file.substr(0, file.rfind('.'));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, ShippedSheet, ::testing::ValuesIn(SHEETS), sheet_name);
-INSTANTIATE_TEST_SUITE_P(Fonts, ShippedGlyphs, ::testing::ValuesIn(SHEETS), sheet_name);
+INSTANTIATE_TEST_SUITE_P(Fonts, ShippedSheet, ::testing::ValuesIn(shipped_fonts), sheet_name);
+INSTANTIATE_TEST_SUITE_P(Fonts, ShippedGlyphs, ::testing::ValuesIn(shipped_fonts), sheet_name);
 
 }  // namespace

@@ -1,13 +1,10 @@
 // frame_test.cpp -- the key release latch, frame-tick dropping and the frame-rate count
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <allegro.h>
 #include <atomic>
-#include <iterator>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -113,7 +110,7 @@ TEST(FrameTicks, PiledUpTicksAreDroppedAndTheNextFrameWaitsForAFreshOne)
 TEST(FrameRate, TheShownCountIsTheFramesOfTheLastWholeSecond)
 {
     // The overlay is off, so each call only counts its frame.
-    debug_mode = false;
+    Restore<bool> debug_guard{debug_mode, false};
     clear_key_latches();
     second_ticks = 0;
     fps_frame_count = 0;
@@ -141,26 +138,16 @@ struct FrameLayers : ::testing::Test {
     ScratchDir dir;
     ScratchBackBuffer buffer;
     GFX_DRIVER display_driver{};
-    FontSheet saved_fonts[FONT_SLOTS];
-    bool saved_debug = debug_mode;
+    ScratchFonts fonts;
+    Restore<bool> debug_guard{debug_mode, true};  // the frame-rate overlay is drawn
     const int background = makecol(100, 100, 100);
     const int button_colour = makecol(50, 150, 50);
 
     void SetUp() override
     {
-        std::copy(std::begin(font_sheets), std::end(font_sheets), saved_fonts);
-        int widths[GLYPH_COUNT];
-        std::fill(std::begin(widths), std::end(widths), 8);
-        for (int font : {FONT_SMALL, FONT_LARGE}) {
-            font_sheets[font].sheet = NULL;
-            make_synthetic_font(font, 8, 8, widths);
-        }
-        std::filesystem::create_directories("system/images/buttons");
-        BITMAP *picture = create_bitmap_ex(24, 64, 32);
-        clear_to_color(picture, makecol24(50, 150, 50));
-        for (const char *suffix : {"_u.png", "_d.png", "_h.png"})
-            ASSERT_EQ(save_bitmap((std::string("system/images/buttons/plate") + suffix).c_str(), picture, NULL), 0);
-        destroy_bitmap(picture);
+        for (int font : {FONT_SMALL, FONT_LARGE})
+            fonts.synthetic(font, 8, 8, 8);
+        dir.write_button("plate", 64, 32, button_colour);
 
         display_driver.w = SCREEN_WIDTH;
         display_driver.h = SCREEN_HEIGHT;
@@ -171,7 +158,6 @@ struct FrameLayers : ::testing::Test {
         mouse_x = 600;
         mouse_y = 20;
         mouse_b = 0;
-        debug_mode = true;
     }
     void TearDown() override
     {
@@ -179,10 +165,6 @@ struct FrameLayers : ::testing::Test {
         destroy_bitmap(screen);
         screen = NULL;
         gfx_driver = NULL;
-        for (int font : {FONT_SMALL, FONT_LARGE})
-            destroy_bitmap(font_sheets[font].sheet);
-        std::copy(std::begin(saved_fonts), std::end(saved_fonts), font_sheets);
-        debug_mode = saved_debug;
     }
 };
 

@@ -26,9 +26,9 @@ struct SyntheticFont {
 };
 
 const SyntheticFont synthetic_fonts[] = {
-    {1, 8, 8, 5, 255, 0, 0},
-    {2, 16, 16, 10, 0, 255, 0},
-    {3, 12, 12, 6, 255, 255, 0},
+    {FONT_SMALL, 8, 8, 5, 255, 0, 0},
+    {FONT_LARGE, 16, 16, 10, 0, 255, 0},
+    {FONT_MEDIUM, 12, 12, 6, 255, 255, 0},
 };
 
 const int WHITE = 0;  // the heading rule, in place of a font number
@@ -41,36 +41,16 @@ int ink_colour(int font)
     return makecol(255, 255, 255);
 }
 
-BITMAP *make_sheet(const SyntheticFont &f)
-{
-    BITMAP *sheet = create_bitmap(17 * f.cell_width, 17 * (f.cell_height + 1));
-    clear_to_color(sheet, makecol(255, 0, 255));
-    for (int g = 0; g < 256; g++) {
-        int x = f.cell_width * (g % 16 + 1);
-        int y = (f.cell_height + 1) * (g / 16 + 1);
-        putpixel(sheet, x + f.advance, y - 1, makecol(0, 0, 255));
-        if (g != ' ')
-            rectfill(sheet, x, y, x + f.advance - 1, y + f.cell_height - 1, ink_colour(f.font));
-    }
-    return sheet;
-}
-
 // Puts the synthetic sheets (or the shipped ones) in font slots 1 to 3 for one test.
 class HelpPageTest : public ::testing::Test {
 protected:
-    FontSheet saved_fonts[4];
-    bool saved_debug;
+    ScratchFonts fonts;
+    Restore<bool> debug_guard{debug_mode, false};
     HelpView view{};
     ScratchBackBuffer back;
 
     void SetUp() override
     {
-        for (int font = 1; font <= 3; font++) {
-            saved_fonts[font] = font_sheets[font];
-            font_sheets[font].sheet = NULL;
-        }
-        saved_debug = debug_mode;
-        debug_mode = false;
         init_help_page(view, 0, 160, 64, 416, 384, 10);
     }
 
@@ -78,22 +58,12 @@ protected:
     {
         if (view.page[0])
             destroy_bitmap(view.page[0]);
-        for (int font = 1; font <= 3; font++) {
-            if (font_sheets[font].sheet)
-                destroy_bitmap(font_sheets[font].sheet);
-            font_sheets[font] = saved_fonts[font];
-        }
-        debug_mode = saved_debug;
     }
 
     void load_synthetic_fonts()
     {
-        for (const SyntheticFont &f : synthetic_fonts) {
-            font_sheets[f.font].sheet = make_sheet(f);
-            font_sheets[f.font].cell_width = f.cell_width;
-            font_sheets[f.font].cell_height = f.cell_height;
-            measure_glyph_widths(font_sheets[f.font]);
-        }
+        for (const SyntheticFont &f : synthetic_fonts)
+            fonts.synthetic(f.font, f.cell_width, f.cell_height, f.advance, ink_colour(f.font));
     }
 
     int lay_out(const std::string &markup)
@@ -133,23 +103,26 @@ const std::string long_word(66, 'a');  // 66 glyphs of 6 pixels fill the 396-pix
 
 const LayoutCase layout_cases[] = {
     {"h1 with its line", "<h1>ab</h1><p>c</p>",
-     {{2, 198, 10, 20, 16}, {WHITE, 10, 26, 397, 1}, {3, 10, 42, 6, 12}}, 66, ""},
-    {"two paragraphs", "<p>ab</p>\n<p>cd</p>\n", {{3, 10, 10, 12, 12}, {3, 10, 34, 12, 12}}, 58, ""},
-    {"br in a paragraph", "<p>ab<br>cd</p>", {{2, 10, 10, 20, 16}, {3, 10, 26, 12, 12}}, 50, ""},
-    {"capitals are other tags", "<TITLE>x</TITLE><p>ab</P>cd</p>", {{3, 10, 10, 24, 12}}, 34, ""},
+     {{FONT_LARGE, 198, 10, 20, 16}, {WHITE, 10, 26, 397, 1}, {FONT_MEDIUM, 10, 42, 6, 12}}, 66, ""},
+    {"two paragraphs", "<p>ab</p>\n<p>cd</p>\n",
+     {{FONT_MEDIUM, 10, 10, 12, 12}, {FONT_MEDIUM, 10, 34, 12, 12}}, 58, ""},
+    {"br in a paragraph", "<p>ab<br>cd</p>", {{FONT_LARGE, 10, 10, 20, 16}, {FONT_MEDIUM, 10, 26, 12, 12}}, 50, ""},
+    {"capitals are other tags", "<TITLE>x</TITLE><p>ab</P>cd</p>", {{FONT_MEDIUM, 10, 10, 24, 12}}, 34, ""},
     {"title stored, nothing drawn", "<title>Map tiles</title>", {}, 10, "Map tiles"},
-    {"h6 advances by the 16-pixel line", "<h6>ab</h6><p>c</p>", {{1, 203, 10, 10, 8}, {3, 10, 34, 6, 12}}, 58, ""},
+    {"h6 advances by the 16-pixel line", "<h6>ab</h6><p>c</p>",
+     {{FONT_SMALL, 203, 10, 10, 8}, {FONT_MEDIUM, 10, 34, 6, 12}}, 58, ""},
     {"empty elements still advance", "<p></p><br><h2></h2><h1></h1><p>a<>b</p>",
-     {{WHITE, 10, 98, 397, 1}, {3, 10, 114, 12, 12}}, 138, ""},
-    {"tag with a space, stray >", "<p class=x>a>b</p junk>", {{3, 10, 10, 18, 12}}, 34, ""},
-    {"end of file inside a tag", "<p>ab</p><br", {{3, 10, 10, 12, 12}}, 34, ""},
-    {"end of file after a name and space", "<p>ab</p><br x", {{3, 10, 10, 12, 12}}, 34, ""},
+     {{WHITE, 10, 98, 397, 1}, {FONT_MEDIUM, 10, 114, 12, 12}}, 138, ""},
+    {"tag with a space, stray >", "<p class=x>a>b</p junk>", {{FONT_MEDIUM, 10, 10, 18, 12}}, 34, ""},
+    {"end of file inside a tag", "<p>ab</p><br", {{FONT_MEDIUM, 10, 10, 12, 12}}, 34, ""},
+    {"end of file after a name and space", "<p>ab</p><br x", {{FONT_MEDIUM, 10, 10, 12, 12}}, 34, ""},
     {"unclosed content is never drawn", "<p>ab</p", {}, 10, ""},
-    {"line end drawn as a glyph, no break", "<p>a\nb</p>", {{3, 10, 10, 18, 12}}, 34, ""},
-    {"text outside elements dropped", "ab<p>cd</p>ef<h2>gh</h2>", {{3, 10, 10, 12, 12}, {2, 198, 34, 20, 16}}, 66, ""},
-    {"closing tag takes all since the last", "<p>ab<h2>cd</h2>ef</p>", {{2, 188, 10, 40, 16}}, 66, ""},
+    {"line end drawn as a glyph, no break", "<p>a\nb</p>", {{FONT_MEDIUM, 10, 10, 18, 12}}, 34, ""},
+    {"text outside elements dropped", "ab<p>cd</p>ef<h2>gh</h2>",
+     {{FONT_MEDIUM, 10, 10, 12, 12}, {FONT_LARGE, 198, 34, 20, 16}}, 66, ""},
+    {"closing tag takes all since the last", "<p>ab<h2>cd</h2>ef</p>", {{FONT_LARGE, 188, 10, 40, 16}}, 66, ""},
     {"wrapped paragraph moves the next block", "<p>" + long_word + " b</p><p>c</p>",
-     {{3, 10, 10, 396, 12}, {3, 10, 22, 6, 12}, {3, 10, 46, 6, 12}}, 70, ""},
+     {{FONT_MEDIUM, 10, 10, 396, 12}, {FONT_MEDIUM, 10, 22, 6, 12}, {FONT_MEDIUM, 10, 46, 6, 12}}, 70, ""},
 };
 
 TEST_F(HelpPageTest, InkLandsWhereTheMarkupSays)
@@ -186,10 +159,10 @@ TEST_F(HelpPageTest, RenderReadsTheTopicAndRedrawsThePage)
     EXPECT_EQ(view.page[0]->h, HELP_PAGE_HEIGHT);
 
     render_help_page(view, 0, "first");
-    EXPECT_EQ(getpixel(view.page[0], 10, 10), ink_colour(3));
+    EXPECT_EQ(getpixel(view.page[0], 10, 10), ink_colour(FONT_MEDIUM));
     render_help_page(view, 0, "second");
     EXPECT_EQ(view.title[0], "First") << "a page without a title keeps the one before";
-    EXPECT_EQ(getpixel(view.page[0], 203, 10), ink_colour(2));
+    EXPECT_EQ(getpixel(view.page[0], 203, 10), ink_colour(FONT_LARGE));
     EXPECT_EQ(ink_count(0), 10 * 16) << "the first page's ink is gone";
 
     debug_mode = true;

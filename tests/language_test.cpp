@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <allegro.h>
-#include <filesystem>
-#include <iterator>
 #include <utility>
 #include <string>
 #include <unistd.h>
@@ -28,25 +26,13 @@ struct Flag {
 // Each language its own colour, so a test can tell whose pictures a button shows.
 const Flag FLAGS[] = {{"en", 0xC01010}, {"du", 0x1010C0}, {"sw", 0xE0C000}, {"sp", 0x10A010}};
 
-void write_flag(const Flag &flag)
-{
-    std::filesystem::create_directories("system/images/buttons");
-    BITMAP *bitmap = create_bitmap_ex(24, 96, 64);
-    clear_to_color(bitmap, makecol24(getr32(flag.colour), getg32(flag.colour), getb32(flag.colour)));
-    for (const char *suffix : {"_u.png", "_d.png", "_h.png"}) {
-        std::string path = std::string("system/images/buttons/") + flag.name + suffix;
-        ASSERT_EQ(save_bitmap(path.c_str(), bitmap, NULL), 0) << path;
-    }
-    destroy_bitmap(bitmap);
-}
-
 struct LanguageScreen : ::testing::Test {
     ScratchDir dir;
 
     void SetUp() override
     {
         for (const Flag &flag : FLAGS)
-            write_flag(flag);
+            dir.write_button(flag.name, 96, 64, flag.colour);
         reset_screen_widgets();
         build_language_selection();
     }
@@ -99,14 +85,9 @@ TEST_F(LanguageScreen, ButtonsLeftToRightStoreEnDuSwSpWithTheirOwnPictures)
 TEST_F(LanguageScreen, ShowsItsFixedEnglishTextsWhole)
 {
     ScratchBackBuffer buffer;
-    FontSheet saved_fonts[FONT_SLOTS];
-    std::copy(std::begin(font_sheets), std::end(font_sheets), saved_fonts);
-    int widths[GLYPH_COUNT];
-    std::fill(std::begin(widths), std::end(widths), 8);
-    for (auto [font, height] : {std::pair{FONT_SMALL, 8}, std::pair{FONT_LARGE, 16}}) {
-        font_sheets[font].sheet = NULL;
-        make_synthetic_font(font, 8, height, widths);
-    }
+    ScratchFonts fonts;
+    for (auto [font, height] : {std::pair{FONT_SMALL, 8}, std::pair{FONT_LARGE, 16}})
+        fonts.synthetic(font, 8, height, 8);
     draw_labels();
 
     const struct {
@@ -133,9 +114,6 @@ TEST_F(LanguageScreen, ShowsItsFixedEnglishTextsWhole)
             EXPECT_EQ(left, 16);
         }
     }
-    for (int font : {FONT_SMALL, FONT_LARGE})
-        destroy_bitmap(font_sheets[font].sheet);
-    std::copy(std::begin(saved_fonts), std::end(saved_fonts), font_sheets);
 }
 
 TEST_F(LanguageScreen, MissingOrBrokenBackgroundEndsNamingTheFile)

@@ -19,18 +19,20 @@
 #include "support.h"
 #include "text/font.h"
 #include "text/text_table.h"
+#include "widgets/panel.h"
 
 namespace {
 
 const int ARROWS[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN};
 
-struct Editing : ::testing::Test {
-    ScratchBackBuffer buffer;
+// A map editor over a fresh map of the test tileset, driven frame by frame: no grid, every arrow up,
+// the pointer resting mid-screen and no scroll under way. What it changes is put back when it goes.
+struct EditorFrames {
     MapEditor editor{};
 
-    void SetUp() override
+    EditorFrames()
     {
-        set_trans_blender(0, 0, 0, 127);
+        set_trans_blender(0, 0, 0, DEFAULT_TRANS_ALPHA);
         reset_map(current_map);
         current_map.tileset = make_test_tileset();
         current_map.show_grid = false;
@@ -41,13 +43,15 @@ struct Editing : ::testing::Test {
         mouse_y = 240;
         mouse_b = 0;
     }
-    void TearDown() override
+    ~EditorFrames()
     {
         release_keys();
         mouse_b = 0;
         current_map.show_grid = false;
         reset_map(current_map);
     }
+    EditorFrames(const EditorFrames &) = delete;
+    EditorFrames &operator=(const EditorFrames &) = delete;
     static void release_keys()
     {
         for (int k : ARROWS)
@@ -69,6 +73,10 @@ struct Editing : ::testing::Test {
     }
 };
 
+struct Editing : ::testing::Test, EditorFrames {
+    ScratchBackBuffer buffer;
+};
+
 // A held arrow slides the picture 8 pixels a frame, one cell after another, up to the map's edge.
 TEST_F(Editing, HeldArrowsScrollUpToTheMapsEdge)
 {
@@ -88,19 +96,17 @@ TEST_F(Editing, HeldArrowsScrollUpToTheMapsEdge)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        editor = MapEditor{};
-        SetUp();
+        EditorFrames run;
         current_map.width = c.width;
         for (int k : c.keys)
             key[k] = 1;
         std::vector<int> shown;
         for (size_t i = 0; i < c.shown.size(); i++)
-            shown.push_back(frame());
+            shown.push_back(run.frame());
         EXPECT_EQ(shown, c.shown);
-        EXPECT_EQ(editor.scroll_x, c.scroll_x);
-        EXPECT_EQ(editor.offset_x, c.offset_x);
-        EXPECT_EQ(editor.scroll_y + editor.offset_y, 0);
-        TearDown();
+        EXPECT_EQ(run.editor.scroll_x, c.scroll_x);
+        EXPECT_EQ(run.editor.offset_x, c.offset_x);
+        EXPECT_EQ(run.editor.scroll_y + run.editor.offset_y, 0);
     }
 }
 
@@ -290,18 +296,17 @@ TEST_F(Editing, CursorSquareFollowsTheGridAndThePreviewThePointer)
 struct EditorEntry : ::testing::Test {
     ScratchDir dir;
     ScratchBackBuffer buffer;
-    std::string saved_language = language;
+    Restore<std::string> language_guard{language, "XX"};
     MapEditor editor{};
 
     void SetUp() override
     {
-        language = "XX";
         dir.write("system/text/XX/map_editor.txt", "[quit]Leave^\n");
         std::filesystem::create_directories("system/images/tilesets");
         BITMAP *tiles = make_test_tileset(24);
         ASSERT_EQ(save_bitmap("system/images/tilesets/001.png", tiles, NULL), 0);
         destroy_bitmap(tiles);
-        set_trans_blender(0, 0, 0, 127);
+        set_trans_blender(0, 0, 0, DEFAULT_TRANS_ALPHA);
         scroll_delay_x = scroll_delay_y = 0;
         mouse_b = 0;
     }
@@ -310,7 +315,6 @@ struct EditorEntry : ::testing::Test {
         mouse_b = 0;
         current_map.show_grid = false;
         reset_map(current_map);
-        language = saved_language;
     }
 };
 

@@ -1,10 +1,7 @@
 // map_properties_test.cpp -- the map properties dialog: size clicks, typed texts in the map, no leaks
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <allegro.h>
-#include <filesystem>
-#include <iterator>
 #include <malloc.h>
 #include <string>
 
@@ -23,17 +20,6 @@
 
 namespace {
 
-
-void write_button_pictures(const std::string &name, int width, int height)
-{
-    std::filesystem::create_directories("system/images/buttons");
-    BITMAP *picture = create_bitmap_ex(24, width, height);
-    clear_to_color(picture, makecol24(90, 60, 30));
-    for (const char *suffix : {"_u.png", "_d.png", "_h.png"})
-        ASSERT_EQ(save_bitmap(("system/images/buttons/" + name + suffix).c_str(), picture, NULL), 0);
-    destroy_bitmap(picture);
-}
-
 // Large blocks such as a screen-sized bitmap are mapped, not taken from the heap proper.
 size_t heap_in_use()
 {
@@ -45,17 +31,14 @@ size_t heap_in_use()
 struct PropertiesDialog : ::testing::Test {
     ScratchDir dir;
     ScratchBackBuffer buffer;
-    FontSheet saved_font = font_sheets[2];
+    ScratchFonts fonts;
 
     void SetUp() override
     {
-        int widths[GLYPH_COUNT];
-        std::fill(std::begin(widths), std::end(widths), 9);
-        font_sheets[2].sheet = NULL;
-        make_synthetic_font(2, 16, 16, widths);
-        write_button_pictures("up", 16, 8);
-        write_button_pictures("down", 16, 8);
-        write_button_pictures("sml_01", 112, 32);
+        fonts.synthetic(FONT_LARGE, 16, 16, 9);
+        dir.write_button("up", 16, 8, makecol(90, 60, 30));
+        dir.write_button("down", 16, 8, makecol(90, 60, 30));
+        dir.write_button("sml_01", 112, 32, makecol(90, 60, 30));
         clear_text_table(screen_text);
         for (const char *key : {"prop", "name", "author", "desc", "wide", "high", "okay"})
             add_text_entry(screen_text, key, std::string("<") + key + ">");
@@ -68,8 +51,6 @@ struct PropertiesDialog : ::testing::Test {
             close_map_properties(properties_dialog);
         reset_screen_widgets();
         reset_map(current_map);
-        destroy_bitmap(font_sheets[2].sheet);
-        font_sheets[2] = saved_font;
     }
     void click(int slot)
     {
@@ -170,8 +151,9 @@ TEST_F(PropertiesDialog, FieldsHoldOneLineForNamesAndSixForTheDescription)
         for (int i = 0; i < 60; i++)
             type("word ");
         const std::string &text = text_field_pool.text[slot];
-        EXPECT_EQ(text_height(2, text, 222, -1), 16 * lines) << slot;
-        EXPECT_EQ(text_height(2, text + "word", 222, -1), 16 * (lines + 1)) << slot << ": the field is full";
+        EXPECT_EQ(text_height(FONT_LARGE, text, 222, WHOLE_TEXT), 16 * lines) << slot;
+        EXPECT_EQ(text_height(FONT_LARGE, text + "word", 222, WHOLE_TEXT), 16 * (lines + 1))
+            << slot << ": the field is full";
     }
 }
 

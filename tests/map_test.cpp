@@ -10,6 +10,7 @@
 #include "editor/map.h"
 #include "map_fixture.h"
 #include "support.h"
+#include "widgets/panel.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ struct MapDrawing : ::testing::Test {
 
     void SetUp() override
     {
-        set_trans_blender(0, 0, 0, 127);
+        set_trans_blender(0, 0, 0, DEFAULT_TRANS_ALPHA);
         reset_map(current_map);
         current_map.show_grid = false;
         current_map.tileset = make_test_tileset();

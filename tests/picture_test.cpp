@@ -155,7 +155,7 @@ void load_and_draw(Role role)
             for (int r = 0; r < MAP_MAX_CELLS; r++)
                 current_map.cells[0][c][r] = (c + 7 * r) % (HIGHEST_TILE + 1);
     } else if (role == BUTTON) {
-        create_button(0, 8, 8, "t", 0);
+        create_button(0, 8, 8, "t", NO_MARGIN);
     } else {
         load_font_sheet(FONT, FONT_PATH, FONT_CELL, FONT_CELL);
     }
@@ -170,7 +170,7 @@ void load_and_draw(Role role)
             std::string line;
             for (int g = 16 * row; g < 16 * row + 16; g++)
                 line += (char)g;
-            draw_text(FONT, 4, 4 + FONT_CELL * row, line, 0, -1);
+            draw_text(FONT, 4, 4 + FONT_CELL * row, line, NO_WRAP, WHOLE_TEXT);
         }
     }
 }
@@ -373,19 +373,26 @@ void PrintTo(const PictureCase &c, std::ostream *out)
     *out << ROLE_NAMES[c.role] << " " << c.name;
 }
 
+// What loading pictures in their roles leaves behind, let go when it goes: the map's tileset and
+// cells, the buttons and the font sheet.
+struct LoadedPictures {
+    ScratchFonts fonts;
+    LoadedPictures() = default;
+    ~LoadedPictures()
+    {
+        reset_map(current_map);
+        destroy_buttons();
+    }
+    LoadedPictures(const LoadedPictures &) = delete;
+    LoadedPictures &operator=(const LoadedPictures &) = delete;
+};
+
 class PictureRoles : public ::testing::TestWithParam<PictureCase> {
 protected:
     static void SetUpTestSuite() { shipped(); }  // read from the repository, before the scratch folder
     ScratchDir dir;
     ScratchBackBuffer buffer;
-    void TearDown() override
-    {
-        reset_map(current_map);
-        destroy_buttons();
-        if (font_sheets[FONT].sheet)
-            destroy_bitmap(font_sheets[FONT].sheet);
-        font_sheets[FONT].sheet = NULL;
-    }
+    LoadedPictures loaded;  // whatever a test loads itself
     // Puts the file where the role looks for it; a button takes it for all three of its pictures.
     void place(Role role, bool bmp, const std::string &file)
     {
@@ -395,6 +402,14 @@ protected:
             dir.write("system/images/buttons/t_h.png", file);
         }
     }
+    // The screen with the file loaded and drawn in its role; what was loaded is let go again.
+    std::vector<int> shown(Role role, bool bmp, const std::string &file)
+    {
+        LoadedPictures pictures;
+        place(role, bmp, file);
+        load_and_draw(role);
+        return snapshot();
+    }
 };
 
 TEST_P(PictureRoles, DrawsAsTheShippedPictureOrIsRefusedWithItsMessage)
@@ -403,18 +418,13 @@ TEST_P(PictureRoles, DrawsAsTheShippedPictureOrIsRefusedWithItsMessage)
     const Image &source = shipped_for(c.role);
     ASSERT_GT(source.w, 0) << "cannot read the shipped picture";
     Made made = c.make(source, c.role != BUTTON);
-    place(c.role, c.bmp, made.file);
     if (c.refusal) {
+        place(c.role, c.bmp, made.file);
         EXPECT_FATAL(load_and_draw(c.role), 255, c.refusal);
         return;
     }
-    load_and_draw(c.role);
-    std::vector<int> drawn = snapshot();
-    TearDown();
-
-    place(c.role, c.bmp, c.bmp ? bmp_file(made.expected, 24) : plain_png(made.expected));
-    load_and_draw(c.role);
-    std::vector<int> expected = snapshot();
+    std::vector<int> drawn = shown(c.role, c.bmp, made.file);
+    std::vector<int> expected = shown(c.role, c.bmp, c.bmp ? bmp_file(made.expected, 24) : plain_png(made.expected));
     int backdrop = makecol(0, 90, 90);
     ASSERT_NE(std::count(expected.begin(), expected.end(), backdrop), 0) << "the mask must show the backdrop";
     ASSERT_LT(std::count(expected.begin(), expected.end(), backdrop), (long)expected.size()) << "nothing drawn";

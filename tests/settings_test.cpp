@@ -40,14 +40,17 @@ const SettingsCase settings_cases[] = {
     {"CR LF line ends", "WindowedMode ON\r\nLanguage EN\r\n", true, false, "EN"},
 };
 
-class SettingsGrammar : public ::testing::TestWithParam<SettingsCase> {};
+// Each file is read over the settings of a fresh start; what it sets is put back afterwards.
+class SettingsGrammar : public ::testing::TestWithParam<SettingsCase> {
+protected:
+    Restore<bool> windowed_guard{windowed_mode, false};
+    Restore<bool> debug_guard{debug_mode, false};
+    Restore<std::string> language_guard{language, "XX"};
+};
 
 TEST_P(SettingsGrammar, ReadsTheExpectedSettings)
 {
     const SettingsCase &c = GetParam();
-    windowed_mode = false;
-    debug_mode = false;
-    language = "XX";
     FILE *file = fmemopen((void *)c.file.data(), c.file.size(), "r");
     if (c.file.empty())
         file = fopen("/dev/null", "r");
@@ -67,8 +70,8 @@ TEST(SettingsWords, AWordPastTheLimitIsCutNotOverrun)
     std::string huge(100000, 'A');
     std::string content = "Language " + huge + " WindowedMode ON";
     FILE *file = fmemopen((void *)content.data(), content.size(), "r");
-    language = "XX";
-    windowed_mode = false;
+    Restore<std::string> language_guard{language, "XX"};
+    Restore<bool> windowed_guard{windowed_mode, false};
     parse_settings(file);
     fclose(file);
     EXPECT_EQ(language, std::string(SETTINGS_WORD_MAX, 'A'));
@@ -96,13 +99,11 @@ TEST(SettingsFile, ReadsTheFileInTheWorkingDirectory)
 {
     ScratchDir dir;
     dir.write("data/settings.ini", "WindowedMode ON\nDebugMode OFF\nLanguage EN\n");
-    language = "XX";
-    windowed_mode = false;
+    Restore<std::string> language_guard{language, "XX"};
+    Restore<bool> windowed_guard{windowed_mode, false};
     read_settings();
     EXPECT_TRUE(windowed_mode);
     EXPECT_EQ(language, "EN");
-    language = "XX";
-    windowed_mode = false;
 }
 
 }  // namespace

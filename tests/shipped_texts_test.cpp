@@ -1,7 +1,6 @@
 // shipped_texts_test.cpp -- every shipped text file of every language holds each caption its screen asks for, and it fits
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -49,21 +48,10 @@ const char *const LANGUAGES[] = {"EN", "DU", "SW", "SP", "XX"};
 // The shipped tables, measured with the shipped fonts.
 class ShippedTexts : public ::testing::TestWithParam<ShippedFile> {
 protected:
-    std::string saved_language = language;
-    FontSheet saved_fonts[FONT_SLOTS];
+    Restore<std::string> language_guard{language};
+    ScratchFonts fonts;
 
-    void SetUp() override
-    {
-        std::copy(std::begin(font_sheets), std::end(font_sheets), saved_fonts);
-        load_shipped_fonts("");
-    }
-    void TearDown() override
-    {
-        for (int font : {FONT_SMALL, FONT_LARGE, FONT_MEDIUM})
-            destroy_bitmap(font_sheets[font].sheet);
-        std::copy(std::begin(saved_fonts), std::end(saved_fonts), font_sheets);
-        language = saved_language;
-    }
+    void SetUp() override { load_shipped_fonts(""); }
 };
 
 // "XX", the folder used until a language is chosen, says what English says.

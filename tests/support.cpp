@@ -1,13 +1,16 @@
-// support.cpp -- scratch folders and bitmaps for the unit tests
+// support.cpp -- scratch folders, pictures, bitmaps and font slots for the unit tests
 #include "support.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
+#include "core/paths.h"
 #include "core/startup.h"
 #include "text/font.h"
 
@@ -31,6 +34,29 @@ void ScratchDir::write(const std::string &relative, const std::string &content) 
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     out << content;
+}
+
+void ScratchDir::write_picture(const std::string &relative, int width, int height, int colour) const
+{
+    std::filesystem::path file = std::filesystem::path(path) / relative;
+    std::filesystem::create_directories(file.parent_path());
+    BITMAP *picture = create_bitmap_ex(24, width, height);
+    clear_to_color(picture, makecol24(getr(colour), getg(colour), getb(colour)));
+    EXPECT_EQ(save_bitmap(file.c_str(), picture, NULL), 0) << file;
+    destroy_bitmap(picture);
+}
+
+void ScratchDir::write_button(const std::string &name, int width, int height, int up, int down, int hover) const
+{
+    std::string stem = DATA_FOLDER BUTTON_FOLDER + name;
+    write_picture(stem + "_u.png", width, height, up);
+    write_picture(stem + "_d.png", width, height, down);
+    write_picture(stem + "_h.png", width, height, hover);
+}
+
+void ScratchDir::write_button(const std::string &name, int width, int height, int colour) const
+{
+    write_button(name, width, height, colour, colour, colour);
 }
 
 ScratchBackBuffer::ScratchBackBuffer() : saved(back_buffer)
@@ -78,22 +104,52 @@ std::string text_on_row(BITMAP *bitmap, int y, int advance, int left, int *ink_l
     return text;
 }
 
-void make_synthetic_font(int font, int cell_width, int cell_height, const int widths[256])
+void make_synthetic_font(int font, int cell_width, int cell_height, const int widths[GLYPH_COUNT], int ink)
 {
     FontSheet &f = font_sheets[font];
     if (f.sheet)
         destroy_bitmap(f.sheet);
     f.sheet = create_bitmap(17 * cell_width, 17 * cell_height + 16);
     clear_to_color(f.sheet, makecol(255, 0, 255));
-    for (int g = 0; g < 256; g++) {
-        int x = cell_width * (g % 16 + 1), y = (cell_height + 1) * (g / 16 + 1);
-        rectfill(f.sheet, x, y, x + cell_width - 1, y + cell_height - 1, glyph_colour(g));
+    for (int g = 0; g < GLYPH_COUNT; g++) {
+        auto [x, y] = glyph_cell(cell_width, cell_height, g);
+        if (ink == EACH_GLYPH_COLOUR)
+            rectfill(f.sheet, x, y, x + cell_width - 1, y + cell_height - 1, glyph_colour(g));
+        else if (g != ' ' && widths[g] > 0)
+            rectfill(f.sheet, x, y, x + widths[g] - 1, y + cell_height - 1, ink);
         if (widths[g] < cell_width)
             putpixel(f.sheet, x + widths[g], y - 1, makecol(0, 0, 255));
     }
     f.cell_width = cell_width;
     f.cell_height = cell_height;
     measure_glyph_widths(f);
+}
+
+ScratchFonts::ScratchFonts()
+{
+    std::copy(std::begin(font_sheets), std::end(font_sheets), saved);
+}
+
+ScratchFonts::~ScratchFonts()
+{
+    for (int font = 0; font < FONT_SLOTS; font++)
+        if (font_sheets[font].sheet && font_sheets[font].sheet != saved[font].sheet)
+            destroy_bitmap(font_sheets[font].sheet);
+    std::copy(std::begin(saved), std::end(saved), font_sheets);
+}
+
+void ScratchFonts::synthetic(int font, int cell_width, int cell_height, const int widths[GLYPH_COUNT], int ink)
+{
+    if (font_sheets[font].sheet == saved[font].sheet)
+        font_sheets[font].sheet = NULL;  // the saved sheet is not ours to free
+    make_synthetic_font(font, cell_width, cell_height, widths, ink);
+}
+
+void ScratchFonts::synthetic(int font, int cell_width, int cell_height, int advance, int ink)
+{
+    int widths[GLYPH_COUNT];
+    std::fill(std::begin(widths), std::end(widths), advance);
+    synthetic(font, cell_width, cell_height, widths, ink);
 }
 
 std::string test_name_of(const std::string &text)

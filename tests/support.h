@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "text/font.h"
+
 // A scratch folder that the test works in; removed with everything in it afterwards.
 struct ScratchDir {
     std::string path;
@@ -14,6 +16,23 @@ struct ScratchDir {
     ScratchDir();
     ~ScratchDir();
     void write(const std::string &relative, const std::string &content) const;
+    // A picture of one colour (as makecol gives it), saved as a paint program would: 24 bits.
+    void write_picture(const std::string &relative, int width, int height, int colour) const;
+    // The normal, pressed and hovered pictures of button `name`, where create_button looks for them.
+    void write_button(const std::string &name, int width, int height, int up, int down, int hover) const;
+    void write_button(const std::string &name, int width, int height, int colour) const;
+};
+
+// Keeps a global's value and puts it back when it goes; given a value, sets the global to it meanwhile.
+template <class T>
+struct Restore {
+    T &global;
+    const T saved;
+    explicit Restore(T &global) : global(global), saved(global) {}
+    Restore(T &global, const T &value) : Restore(global) { this->global = value; }
+    ~Restore() { global = saved; }
+    Restore(const Restore &) = delete;
+    Restore &operator=(const Restore &) = delete;
 };
 
 // Gives back_buffer (and the text target) a fresh 640x480 memory bitmap for one test.
@@ -23,10 +42,32 @@ struct ScratchBackBuffer {
     ~ScratchBackBuffer();
 };
 
-// Puts a generated sheet into font slot `font`: every glyph g is a solid block of
-// glyph_colour(g) filling its cell, with its blue width marker at widths[g].
-void make_synthetic_font(int font, int cell_width, int cell_height, const int widths[256]);
+const int EACH_GLYPH_COLOUR = -1;  // a synthetic sheet's ink: glyph_colour(g) for each glyph g
+
+// Puts a generated sheet into font slot `font`, freeing the one there: glyph g advances widths[g]
+// pixels, its blue marker there when narrower than the cell. With EACH_GLYPH_COLOUR every glyph g
+// is a block of glyph_colour(g) filling its cell; with a colour, every glyph but the space is a
+// block of that colour as wide as its advance.
+void make_synthetic_font(int font, int cell_width, int cell_height, const int widths[GLYPH_COUNT],
+                         int ink = EACH_GLYPH_COLOUR);
 int glyph_colour(int g);
+
+// The font slots for one test: saved when it is made and put back when it goes, with the sheets
+// made or loaded in between freed. Meanwhile the test fills slots as it likes: synthetic sheets,
+// load_font_sheet, load_shipped_fonts.
+struct ScratchFonts {
+    FontSheet saved[FONT_SLOTS];
+    ScratchFonts();
+    ~ScratchFonts();
+    ScratchFonts(const ScratchFonts &) = delete;
+    ScratchFonts &operator=(const ScratchFonts &) = delete;
+    // A generated sheet in slot `font`, as make_synthetic_font makes it.
+    void synthetic(int font, int cell_width, int cell_height, const int widths[GLYPH_COUNT],
+                   int ink = EACH_GLYPH_COLOUR);
+    // The same with every glyph `advance` pixels wide.
+    void synthetic(int font, int cell_width, int cell_height, int advance, int ink = EACH_GLYPH_COLOUR);
+};
+
 // The glyph whose colour is at (x, y) of the bitmap, or -1.
 int glyph_at(BITMAP *bitmap, int x, int y);
 // Reads back a line of synthetic glyphs that all advance by `advance`: from the first glyph

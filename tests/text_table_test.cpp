@@ -63,11 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Files, TextFileGrammar, ::testing::ValuesIn(text_file_c
 class TextLookup : public ::testing::Test {
 protected:
     ScratchDir dir;
-    void TearDown() override
-    {
-        debug_mode = false;
-        language = "XX";
-    }
+    Restore<bool> debug_guard{debug_mode, false};
+    Restore<std::string> language_guard{language, "XX"};
 };
 
 TEST_F(TextLookup, LoadsFromTheLanguageFolderAndAnswersByExactKey)

@@ -2,12 +2,14 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include "core/paths.h"
+#include "editor/map.h"
+
 namespace {
 
-const char *const TILESET_PATH = "system/images/tilesets/001.png";
-const int LAST_TILE = 25;
+const char *const TILESET_PATH = DATA_FOLDER TILESET_FOLDER "001.png";
 const int LAST_GROUND_TILE = 18;  // tiles 1..18 lie flat; from 19 on they may rise over the cell above
-const int OVERHANG = 16;          // rows of a tile drawn over the cell above
+const int OVERHANG = TILE_IMAGE_HEIGHT - TILE_SIZE;  // rows of a tile drawn over the cell above
 
 // What meets a tile's side, so that neighbours join: grass, a road running out of the cell, water,
 // a shore's bay (water over the middle of the side, sand at its two ends), the side of a shore
@@ -72,8 +74,8 @@ protected:
     {
         int count = 0;
         for (int y = first_row; y <= last_row; y++)
-            for (int x = 0; x < TILE_WIDTH; x++)
-                if (is_mask(TILE_WIDTH + x, TILE_HEIGHT * t + y))
+            for (int x = 0; x < TILE_SIZE; x++)
+                if (is_mask(TILESET_COLUMN_X + x, TILE_IMAGE_HEIGHT * t + y))
                     count++;
         return count;
     }
@@ -81,36 +83,33 @@ protected:
     // Whether side `side` (0 north, 1 east, 2 south, 3 west) of tile a shows the same pixels as
     // that side of tile b, from pixel first to pixel last along it (west to east, north to south):
     // then a joins whatever b joins there.
-    static bool same_side(int a, int b, int side, int first = 0, int last = TILE_WIDTH - 1)
+    static bool same_side(int a, int b, int side, int first = 0, int last = TILE_SIZE - 1)
     {
         for (int i = first; i <= last; i++) {
-            int x = side == 1 ? TILE_WIDTH - 1 : side == 3 ? 0 : i;
-            int y = OVERHANG + (side == 0 ? 0 : side == 2 ? TILE_WIDTH - 1 : i);
-            if (getpixel(sheet, TILE_WIDTH + x, TILE_HEIGHT * a + y) !=
-                getpixel(sheet, TILE_WIDTH + x, TILE_HEIGHT * b + y))
+            int x = side == 1 ? TILE_SIZE - 1 : side == 3 ? 0 : i;
+            int y = OVERHANG + (side == 0 ? 0 : side == 2 ? TILE_SIZE - 1 : i);
+            if (getpixel(sheet, TILESET_COLUMN_X + x, TILE_IMAGE_HEIGHT * a + y) !=
+                getpixel(sheet, TILESET_COLUMN_X + x, TILE_IMAGE_HEIGHT * b + y))
                 return false;
         }
         return true;
     }
-
-    static const int TILE_WIDTH = 32;
-    static const int TILE_HEIGHT = 48;
 };
 
 BITMAP *TilesetFile::sheet = NULL;
 
 TEST_F(TilesetFile, HoldsEveryTileTheEditorOffers)
 {
-    EXPECT_GE(sheet->w, 2 * TILE_WIDTH);
-    EXPECT_GE(sheet->h, TILE_HEIGHT * (LAST_TILE + 1));
+    EXPECT_GE(sheet->w, TILESET_COLUMN_X + TILE_SIZE);
+    EXPECT_GE(sheet->h, TILE_IMAGE_HEIGHT * (HIGHEST_TILE + 1));
 }
 
 TEST_F(TilesetFile, EveryTileShowsSomethingOnItsCell)
 {
-    const int cell_pixels = TILE_WIDTH * (TILE_HEIGHT - OVERHANG);
-    for (int t = 1; t <= LAST_TILE; t++) {
+    const int cell_pixels = TILE_SIZE * (TILE_IMAGE_HEIGHT - OVERHANG);
+    for (int t = 1; t <= HIGHEST_TILE; t++) {
         SCOPED_TRACE(t);
-        EXPECT_LT(mask_pixels(t, OVERHANG, TILE_HEIGHT - 1), cell_pixels);
+        EXPECT_LT(mask_pixels(t, OVERHANG, TILE_IMAGE_HEIGHT - 1), cell_pixels);
     }
 }
 
@@ -119,10 +118,10 @@ TEST_F(TilesetFile, EveryTileShowsSomethingOnItsCell)
 // The other ground tiles share that rule so they can sit anywhere among grass.
 TEST_F(TilesetFile, GroundTilesCoverTheirCellAndLeaveTheOverhangClear)
 {
-    const int overhang_pixels = TILE_WIDTH * OVERHANG;
+    const int overhang_pixels = TILE_SIZE * OVERHANG;
     for (int t = 1; t <= LAST_GROUND_TILE; t++) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(mask_pixels(t, OVERHANG, TILE_HEIGHT - 1), 0);
+        EXPECT_EQ(mask_pixels(t, OVERHANG, TILE_IMAGE_HEIGHT - 1), 0);
         EXPECT_EQ(mask_pixels(t, 0, OVERHANG - 1), overhang_pixels);
     }
 }
@@ -131,9 +130,9 @@ TEST_F(TilesetFile, GroundTilesCoverTheirCellAndLeaveTheOverhangClear)
 // beneath them, so each brings its own ground: a hole would show black.
 TEST_F(TilesetFile, ObjectTilesStandOnGroundOfTheirOwn)
 {
-    for (int t = LAST_GROUND_TILE + 1; t <= LAST_TILE; t++) {
+    for (int t = LAST_GROUND_TILE + 1; t <= HIGHEST_TILE; t++) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(mask_pixels(t, OVERHANG, TILE_HEIGHT - 1), 0);
+        EXPECT_EQ(mask_pixels(t, OVERHANG, TILE_IMAGE_HEIGHT - 1), 0);
     }
 }
 
@@ -149,7 +148,7 @@ TEST_F(TilesetFile, RoadsWaterAndShoresJoinTheirNeighbours)
         const Edge sides[4] = {j.north, j.east, j.south, j.west};
         for (int side = 0; side < 4; side++) {
             SCOPED_TRACE(side);
-            const int last = TILE_WIDTH - 1;
+            const int last = TILE_SIZE - 1;
             switch (sides[side]) {
             case GRASS:
                 EXPECT_TRUE(same_side(j.tile, GRASS_TILE, side));

@@ -1,11 +1,8 @@
 // title_test.cpp -- the title menu's layout, its text tables and its fatal conditions
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <allegro.h>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -22,22 +19,6 @@
 
 namespace {
 
-// A flat picture in a colour of its own, saved where create_button looks for it.
-void write_picture(const std::string &path, int width, int height, int colour)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    BITMAP *bitmap = create_bitmap_ex(24, width, height);
-    clear_to_color(bitmap, colour);
-    ASSERT_EQ(save_bitmap(path.c_str(), bitmap, NULL), 0) << path;
-    destroy_bitmap(bitmap);
-}
-
-void write_button_pictures(const std::string &name, int width, int height, int colour)
-{
-    for (const char *suffix : {"_u.png", "_d.png", "_h.png"})
-        write_picture("system/images/buttons/" + name + suffix, width, height, colour);
-}
-
 std::string title_file(const std::string &welcome)
 {
     return "# captions for the layout tests\n"
@@ -49,26 +30,16 @@ std::string title_file(const std::string &welcome)
 // Every glyph 8 pixels wide in 12-pixel cells: 34 characters fill the 272-pixel wrap exactly.
 struct TitleLayout : ::testing::Test {
     ScratchDir dir;
-    std::string saved_language = language;
-    FontSheet saved_font = font_sheets[3];
+    Restore<std::string> language_guard{language, "XX"};
+    ScratchFonts fonts;
 
     void SetUp() override
     {
-        language = "XX";
-        font_sheets[3].sheet = NULL;
-        font_sheets[3].cell_width = 12;
-        font_sheets[3].cell_height = 12;
-        for (int &width : font_sheets[3].glyph_widths)
-            width = 8;
-        write_button_pictures("big_01", 256, 32, makecol24(90, 60, 30));
+        fonts.synthetic(FONT_MEDIUM, 12, 12, 8);
+        dir.write_button("big_01", 256, 32, makecol(90, 60, 30));
         reset_screen_widgets();
     }
-    void TearDown() override
-    {
-        reset_screen_widgets();
-        font_sheets[3] = saved_font;
-        language = saved_language;
-    }
+    void TearDown() override { reset_screen_widgets(); }
 };
 
 struct WelcomeCase {
@@ -105,9 +76,9 @@ TEST_F(TitleLayout, WelcomePanelGrowsUpwardsAndEndsAt447)
         EXPECT_EQ(welcome.x, 40);
         EXPECT_EQ(welcome.y, 440 - height);
         EXPECT_EQ(welcome.text, c.text);
-        EXPECT_EQ(welcome.font, 3);
+        EXPECT_EQ(welcome.font, FONT_MEDIUM);
         EXPECT_EQ(welcome.wrap_width, 272);
-        EXPECT_EQ(welcome.align, 0);
+        EXPECT_EQ(welcome.align, ALIGN_LEFT);
         EXPECT_EQ(welcome.shown, int(c.text.size()));
     }
 }
@@ -116,26 +87,13 @@ TEST_F(TitleLayout, WelcomePanelGrowsUpwardsAndEndsAt447)
 // captions and the version line can be read back from the picture.
 struct TitleDrawn : TitleLayout {
     ScratchBackBuffer buffer;
-    FontSheet saved_fonts[FONT_SLOTS];
 
     void SetUp() override
     {
         TitleLayout::SetUp();
-        std::copy(std::begin(font_sheets), std::end(font_sheets), saved_fonts);
-        int widths[GLYPH_COUNT];
-        std::fill(std::begin(widths), std::end(widths), 8);
         const int heights[][2] = {{FONT_SMALL, 8}, {FONT_LARGE, 16}, {FONT_MEDIUM, 12}};
-        for (auto [font, height] : heights) {
-            font_sheets[font].sheet = NULL;
-            make_synthetic_font(font, 8, height, widths);
-        }
-    }
-    void TearDown() override
-    {
-        for (int font : {FONT_SMALL, FONT_LARGE, FONT_MEDIUM})
-            destroy_bitmap(font_sheets[font].sheet);
-        std::copy(std::begin(saved_fonts), std::end(saved_fonts), font_sheets);
-        TitleLayout::TearDown();
+        for (auto [font, height] : heights)
+            fonts.synthetic(font, 8, height, 8);
     }
     void draw_menu()
     {

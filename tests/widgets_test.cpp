@@ -38,7 +38,7 @@ class LabelReveal : public ::testing::TestWithParam<RevealCase> {};
 TEST_P(LabelReveal, ShowsTheExpectedCharactersFrameByFrame)
 {
     const RevealCase &c = GetParam();
-    create_label(0, 0, 0, c.text, 1, -1, 0, c.speed);
+    create_label(0, 0, 0, c.text, FONT_SMALL, NO_WRAP, ALIGN_LEFT, c.speed);
     std::vector<int> shown;
     for (size_t i = 0; i < c.shown.size(); i++) {
         reveal_label(label_pool[0]);
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, LabelReveal, ::testing::ValuesIn(reveal_cases),
 
 TEST(Labels, ANewTextDuringARevealIsShownWhole)
 {
-    create_label(3, 0, 0, "abcdef", 1, -1, 0, -5);
+    create_label(3, 0, 0, "abcdef", FONT_SMALL, NO_WRAP, ALIGN_LEFT, -5);
     reveal_label(label_pool[3]);
     set_label_text(3, "xyz");
     reveal_label(label_pool[3]);
@@ -61,25 +61,22 @@ TEST(Labels, ANewTextDuringARevealIsShownWhole)
     clear_labels();
 }
 
+const int SPARE_FONT = 7;  // a slot no real font uses
+
 class LabelDrawing : public ::testing::Test {
 protected:
     ScratchBackBuffer buffer;
-    void SetUp() override
-    {
-        int widths[256];
-        for (int &w : widths)
-            w = 5;
-        make_synthetic_font(7, 8, 10, widths);
-    }
+    ScratchFonts fonts;
+    void SetUp() override { fonts.synthetic(SPARE_FONT, 8, 10, 5); }
     void TearDown() override { clear_labels(); }
 };
 
 TEST_F(LabelDrawing, AlignmentAndSlotOrderDecideWhatIsSeen)
 {
-    create_label(3, 100, 0, "aaaa", 7, -1, 0, 0);
-    create_label(7, 100, 0, "bb", 7, -1, 0, 0);
-    create_label(8, 100, 20, "cccc", 7, -1, 1, 0);
-    create_label(9, 100, 40, "dddd", 7, -1, 2, 0);
+    create_label(3, 100, 0, "aaaa", SPARE_FONT, NO_WRAP, ALIGN_LEFT, REVEAL_AT_ONCE);
+    create_label(7, 100, 0, "bb", SPARE_FONT, NO_WRAP, ALIGN_LEFT, REVEAL_AT_ONCE);
+    create_label(8, 100, 20, "cccc", SPARE_FONT, NO_WRAP, ALIGN_CENTRE, REVEAL_AT_ONCE);
+    create_label(9, 100, 40, "dddd", SPARE_FONT, NO_WRAP, 2, REVEAL_AT_ONCE);
     draw_labels();
     EXPECT_EQ(glyph_at(back_buffer, 100, 0), 'b') << "the higher slot is drawn over the lower";
     EXPECT_EQ(glyph_at(back_buffer, 115, 0), 'a');
@@ -90,11 +87,11 @@ TEST_F(LabelDrawing, AlignmentAndSlotOrderDecideWhatIsSeen)
 
 TEST_F(LabelDrawing, AClearedSlotDrawsNothingUntilCreatedAgain)
 {
-    create_label(4, 0, 0, "old", 7, -1, 0, 0);
+    create_label(4, 0, 0, "old", SPARE_FONT, NO_WRAP, ALIGN_LEFT, REVEAL_AT_ONCE);
     clear_labels();
     draw_labels();
     EXPECT_EQ(glyph_at(back_buffer, 0, 0), -1);
-    create_label(4, 0, 0, "new", 7, -1, 0, 0);
+    create_label(4, 0, 0, "new", SPARE_FONT, NO_WRAP, ALIGN_LEFT, REVEAL_AT_ONCE);
     draw_labels();
     EXPECT_EQ(glyph_at(back_buffer, 0, 0), 'n');
 }
@@ -119,15 +116,7 @@ protected:
     // Three pictures in three colours, so the drawn state can be told apart.
     void picture(const std::string &name, int w, int h)
     {
-        const char *suffix[] = {"_u.png", "_d.png", "_h.png"};
-        for (int i = 0; i < 3; i++) {
-            BITMAP *b = create_bitmap(w, h);
-            clear_to_color(b, makecol(10 + 100 * i, 20, 30));
-            std::string path = "system/images/buttons/" + name + suffix[i];
-            dir.write(path, "");
-            ASSERT_EQ(save_bitmap(path.c_str(), b, NULL), 0);
-            destroy_bitmap(b);
-        }
+        dir.write_button(name, w, h, makecol(10, 20, 30), makecol(110, 20, 30), makecol(210, 20, 30));
     }
     void frame(int x, int y, bool down)
     {
@@ -140,7 +129,7 @@ protected:
 
 TEST_F(Buttons, TheHitAreaIncludesTheFarEdges)
 {
-    create_button(1, 352, 232, "big_01", 0);
+    create_button(1, 352, 232, "big_01", NO_MARGIN);
     EXPECT_EQ(button_pool[1].width, 256);
     EXPECT_EQ(button_pool[1].height, 32);
     struct { int x, y; bool on; } points[] = {
@@ -185,7 +174,7 @@ class ButtonClicks : public Buttons, public ::testing::WithParamInterface<ClickC
 
 TEST_P(ButtonClicks, AClickIsAReleaseOverAButtonSeenPressed)
 {
-    create_button(2, 100, 100, "small", 0);
+    create_button(2, 100, 100, "small", NO_MARGIN);
     for (const MouseStep &s : GetParam().steps)
         frame(s.x, s.y, s.down);
     EXPECT_EQ(button_clicked(2), GetParam().clicked) << GetParam().name;
@@ -197,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Sequences, ButtonClicks, ::testing::ValuesIn(click_case
 
 TEST_F(Buttons, TheLowerSlotTakesTheMouseAndTheHigherIsDrawnOnTop)
 {
-    create_button(5, 100, 100, "small", 0);
-    create_button(4, 100, 100, "big_01", 0);
+    create_button(5, 100, 100, "small", NO_MARGIN);
+    create_button(4, 100, 100, "big_01", NO_MARGIN);
     frame(105, 105, false);
     EXPECT_TRUE(button_pool[4].hovered);
     EXPECT_FALSE(button_pool[5].hovered);
@@ -212,20 +201,20 @@ TEST_F(Buttons, TheLowerSlotTakesTheMouseAndTheHigherIsDrawnOnTop)
 
 TEST_F(Buttons, DestroyingDropsAPendingClickAndRecreatingLoadsAfresh)
 {
-    create_button(2, 100, 100, "small", 0);
+    create_button(2, 100, 100, "small", NO_MARGIN);
     frame(105, 105, true);
     frame(105, 105, false);
     destroy_button(2);
     EXPECT_FALSE(button_clicked(2));
     EXPECT_EQ(button_pool[2].image_up, nullptr);
-    create_button(2, 100, 100, "small", 0);
-    create_button(2, 100, 100, "big_01", 0);  // over an active slot: the old pictures are released
+    create_button(2, 100, 100, "small", NO_MARGIN);
+    create_button(2, 100, 100, "big_01", NO_MARGIN);  // over an active slot: the old pictures are released
     EXPECT_EQ(button_pool[2].width, 256);
 }
 
 TEST_F(Buttons, AMissingPictureEndsTheProgramWithItsName)
 {
-    EXPECT_FATAL(create_button(0, 0, 0, "nothing", 0), 255, "system/images/buttons/nothing_u\\.png");
+    EXPECT_FATAL(create_button(0, 0, 0, "nothing", NO_MARGIN), 255, "system/images/buttons/nothing_u\\.png");
 }
 
 // ---- panels ----
@@ -268,17 +257,18 @@ TEST(Panels, DarkenOncePerPanelAndLeaveTheBlenderAt127)
 class TextFields : public ::testing::Test {
 protected:
     ScratchBackBuffer buffer;
+    ScratchFonts fonts;
     std::string one_line, six_lines;
     void SetUp() override
     {
-        int widths[256];
+        int widths[GLYPH_COUNT];
         for (int &w : widths)
             w = 10;
         widths[' '] = 5;
-        make_synthetic_font(2, 16, 16, widths);
+        fonts.synthetic(FONT_LARGE, 16, 16, widths);
         clear_text_fields(text_field_pool);
-        create_text_field(text_field_pool, 5, 2, one_line, 272, 128, 100, 16);
-        create_text_field(text_field_pool, 7, 2, six_lines, 272, 168, 100, 96);
+        create_text_field(text_field_pool, 5, FONT_LARGE, one_line, 272, 128, 100, 16);
+        create_text_field(text_field_pool, 7, FONT_LARGE, six_lines, 272, 168, 100, 96);
         mouse_b = 0;
     }
     void TearDown() override
@@ -325,7 +315,7 @@ TEST_F(TextFields, AOneLineFieldRefusesWhatWouldWrap)
     EXPECT_EQ(text(5), "aaaa bbbbb") << "a word that stays on its line is not refused, a wrapping one is";
     std::string unbroken;
     clear_text_fields(text_field_pool);
-    create_text_field(text_field_pool, 0, 2, unbroken, 0, 0, 50, 16);
+    create_text_field(text_field_pool, 0, FONT_LARGE, unbroken, 0, 0, 50, 16);
     click(1, 1);
     type("xxxxxxxxxxxxxxxxxxxx");
     EXPECT_EQ(text(0).size(), 20u) << "a text without spaces is never refused";
@@ -346,7 +336,7 @@ TEST_F(TextFields, ASixLineFieldTakesSixLines)
     click(300, 170);
     for (int i = 0; i < 10; i++)
         type("aaaaaaaaa ");
-    EXPECT_EQ(text_height(2, text(7), 100, -1), 96);
+    EXPECT_EQ(text_height(FONT_LARGE, text(7), 100, WHOLE_TEXT), 96);
     std::string six_words;
     for (int i = 0; i < 6; i++)
         six_words += "aaaaaaaaa ";
@@ -383,7 +373,7 @@ TEST_F(TextFields, DraggingMovesTheFocusAndTheHighestSlotWins)
     focus_text_field_under_mouse(text_field_pool);
     EXPECT_EQ(text_field_pool.focused, 7);
     std::string s;
-    create_text_field(text_field_pool, 9, 2, s, 272, 128, 10, 10);
+    create_text_field(text_field_pool, 9, FONT_LARGE, s, 272, 128, 10, 10);
     mouse_x = 275, mouse_y = 130;
     focus_text_field_under_mouse(text_field_pool);
     EXPECT_EQ(text_field_pool.focused, 9);
@@ -394,12 +384,12 @@ TEST_F(TextFields, ARecreatedFieldShowsItsBoundStringAndBadSlotsAreRefused)
     click(300, 130);
     type("name");
     clear_text_fields(text_field_pool);
-    create_text_field(text_field_pool, 5, 2, one_line, 272, 128, 100, 16);
+    create_text_field(text_field_pool, 5, FONT_LARGE, one_line, 272, 128, 100, 16);
     EXPECT_EQ(text(5), "name");
     std::string fresh;
-    create_text_field(text_field_pool, 5, 2, fresh, 272, 128, 100, 16);
+    create_text_field(text_field_pool, 5, FONT_LARGE, fresh, 272, 128, 100, 16);
     EXPECT_EQ(text(5), "") << "a field shows the string it is bound to";
-    EXPECT_EQ(create_text_field(text_field_pool, 50, 2, fresh, 0, 0, 1, 1), -1);
+    EXPECT_EQ(create_text_field(text_field_pool, 50, FONT_LARGE, fresh, 0, 0, 1, 1), -1);
 }
 
 TEST_F(TextFields, TheOutlineAndCaretShowTheFocus)

@@ -24,6 +24,13 @@ static bool holds_glyph_grid(const BITMAP *sheet, int cell_width, int cell_heigh
     return sheet->w >= 17 * cell_width && sheet->h >= 17 * cell_height + 16;
 }
 
+// The glyph grid stands one cell right of the sheet's edge and one row pitch down; a row pitch
+// is a cell and the marker line above it.
+GlyphCell glyph_cell(int cell_width, int cell_height, int g)
+{
+    return {cell_width * (g % 16 + 1), (cell_height + 1) * (g / 16 + 1)};
+}
+
 int load_font_sheet(int font, const char *path, int cell_width, int cell_height)
 {
     FontSheet &f = font_sheets[font];
@@ -52,10 +59,9 @@ int measure_glyph_widths(FontSheet &f)
 {
     int blue = makecol(0, 0, 255);
     for (int g = 0; g < GLYPH_COUNT; g++) {
-        int marker_x = f.cell_width * (g % 16 + 1);
-        int marker_y = (g / 16) * (f.cell_height + 1) + f.cell_height;
+        GlyphCell cell = glyph_cell(f.cell_width, f.cell_height, g);
         int j = 0;
-        while (j < f.cell_width && getpixel(f.sheet, marker_x + j, marker_y) != blue)
+        while (j < f.cell_width && getpixel(f.sheet, cell.x + j, cell.y - 1) != blue)
             j++;
         f.glyph_widths[g] = j;
     }
@@ -78,8 +84,8 @@ int text_width(int font, const std::string &text)
 
 static void draw_glyph(const FontSheet &f, int g, int x, int y)
 {
-    masked_blit(f.sheet, text_target, f.cell_width * (g % 16 + 1), (f.cell_height + 1) * (g / 16 + 1), x, y,
-                f.cell_width, f.cell_height);
+    GlyphCell cell = glyph_cell(f.cell_width, f.cell_height, g);
+    masked_blit(f.sheet, text_target, cell.x, cell.y, x, y, f.cell_width, f.cell_height);
 }
 
 static bool is_line_break(const std::string &text, size_t i)

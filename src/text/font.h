@@ -31,12 +31,19 @@ struct FontFile {
     int cell_height;
 };
 
+// Where a glyph's cell begins on its sheet; the row above the cell is the glyph's marker line.
+struct GlyphCell {
+    int x;
+    int y;
+};
+
 const int SHIPPED_FONT_COUNT = 3;
 
 extern const FontFile shipped_fonts[SHIPPED_FONT_COUNT];  // fonts 1 to 3, by number
 extern FontSheet font_sheets[FONT_SLOTS];  // index = font number; 1 to 3 are loaded at start-up
 extern BITMAP *text_target;                // where all text is drawn; back_buffer but while a help page is laid out
 
+GlyphCell glyph_cell(int cell_width, int cell_height, int g);
 int load_font_sheet(int font, const char *path, int cell_width, int cell_height);
 int load_shipped_fonts(const std::string &root);
 int measure_glyph_widths(FontSheet &font);
