@@ -205,4 +205,58 @@ TEST_F(FrameLayers, EachDrawingStepCoversTheOneBelow)
     }
 }
 
+// The pointer is the top layer, its focus at the mouse position, its mask colour see-through,
+// and it is taken out of back_buffer after the copy, wherever it stands, half off the edge too.
+TEST_F(FrameLayers, ThePointerIsDrawnOnTopForTheCopyAndThenTakenOut)
+{
+    create_panel(panel_pool, 0, "default", 0, 400, 200, 80);
+    BITMAP *saved_pointer = mouse_pointer;
+    int saved_focus_x = mouse_focus_x, saved_focus_y = mouse_focus_y;
+    BITMAP *sprite = create_bitmap(12, 10);
+    clear_to_color(sprite, makecol(200, 30, 30));
+    rectfill(sprite, 0, 0, 3, 3, bitmap_mask_color(sprite));  // a see-through corner
+    mouse_focus_x = 5;
+    mouse_focus_y = 4;
+    BITMAP *without = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+
+    const struct {
+        const char *where;
+        int x, y;
+    } spots[] = {{"over the overlay and the panel", 20, 465}, {"at the top left", 0, 0}, {"at the bottom right", 639, 479}};
+    for (const auto &spot : spots) {
+        SCOPED_TRACE(spot.where);
+        mouse_x = spot.x;
+        mouse_y = spot.y;
+        mouse_pointer = NULL;
+        clear_to_color(back_buffer, background);
+        frame_ticks = 1;
+        refresh_frame();
+        blit(screen, without, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+
+        mouse_pointer = sprite;
+        clear_to_color(back_buffer, background);
+        frame_ticks = 1;
+        refresh_frame();
+        int shown = 0, left_in_back_buffer = 0, wrong = 0;
+        for (int y = 0; y < SCREEN_HEIGHT; y++)
+            for (int x = 0; x < SCREEN_WIDTH; x++) {
+                int sx = x - (spot.x - mouse_focus_x), sy = y - (spot.y - mouse_focus_y);
+                bool on_sprite = sx >= 0 && sy >= 0 && sx < sprite->w && sy < sprite->h &&
+                                 getpixel(sprite, sx, sy) != bitmap_mask_color(sprite);
+                int expected = on_sprite ? getpixel(sprite, sx, sy) : getpixel(without, x, y);
+                shown += on_sprite;
+                wrong += getpixel(screen, x, y) != expected;
+                left_in_back_buffer += getpixel(back_buffer, x, y) != getpixel(without, x, y);
+            }
+        EXPECT_GT(shown, 10);
+        EXPECT_EQ(wrong, 0) << "pixels of the display that are not the frame with the pointer on top";
+        EXPECT_EQ(left_in_back_buffer, 0) << "pixels of back_buffer that still differ after the copy";
+    }
+    destroy_bitmap(without);
+    destroy_bitmap(sprite);
+    mouse_pointer = saved_pointer;
+    mouse_focus_x = saved_focus_x;
+    mouse_focus_y = saved_focus_y;
+}
+
 }  // namespace

@@ -30,6 +30,12 @@ const int FPS_BOX_BOTTOM = 472;
 const int FPS_TEXT_CENTRE = 28;
 const int FPS_TEXT_TOP = 461;
 
+// What the pointer covers in back_buffer while a frame is shown, and where.
+static BITMAP *under_pointer = NULL;
+static bool pointer_drawn = false;
+static int pointer_left = 0;
+static int pointer_top = 0;
+
 void refresh_frame()
 {
     // SIGTERM and SIGINT end the program here, between two frames, the way Quit does.
@@ -45,10 +51,42 @@ void refresh_frame()
     draw_labels();
     draw_fps_overlay();
     handle_display_hotkeys();
-    show_mouse(back_buffer);
+    draw_mouse_pointer();
     present_frame();
-    show_mouse(NULL);
+    remove_mouse_pointer();
     wait_for_frame_tick();
+}
+
+// The pointer is drawn by the frame rather than by the library's show_mouse, which starts
+// a 10 ms timer of its own each time and so disturbs the pacing of every frame.
+void draw_mouse_pointer()
+{
+    if (!mouse_pointer)
+        return;
+    int depth = bitmap_color_depth(back_buffer);
+    if (!under_pointer || under_pointer->w != mouse_pointer->w || under_pointer->h != mouse_pointer->h ||
+        bitmap_color_depth(under_pointer) != depth) {
+        if (under_pointer)
+            destroy_bitmap(under_pointer);
+        under_pointer = create_bitmap_ex(depth, mouse_pointer->w, mouse_pointer->h);
+        if (!under_pointer)
+            return;
+    }
+    pointer_left = mouse_x - mouse_focus_x;
+    pointer_top = mouse_y - mouse_focus_y;
+    blit(back_buffer, under_pointer, pointer_left, pointer_top, 0, 0, under_pointer->w, under_pointer->h);
+    draw_sprite(back_buffer, mouse_pointer, pointer_left, pointer_top);
+    pointer_drawn = true;
+}
+
+// Puts back what the pointer covered, so that a screen that draws only part of its picture
+// each frame, or takes a copy of it, never finds the pointer in back_buffer.
+void remove_mouse_pointer()
+{
+    if (!pointer_drawn)
+        return;
+    blit(under_pointer, back_buffer, 0, 0, pointer_left, pointer_top, under_pointer->w, under_pointer->h);
+    pointer_drawn = false;
 }
 
 void reset_screen_widgets()

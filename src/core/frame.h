@@ -14,6 +14,9 @@ extern unsigned char key_held[KEY_LATCH_SIZE];           // 1 while a key is see
 extern unsigned char key_release_latch[KEY_LATCH_SIZE];  // 1 for a release not yet consumed
 
 void refresh_frame();
+// The pointer drawn into back_buffer at the mouse position for the copy to the display, and taken out again.
+void draw_mouse_pointer();
+void remove_mouse_pointer();
 void reset_screen_widgets();
 
 // Runs another screen over the caller's. The widget pools and screen_text are shared, so the

@@ -15,13 +15,11 @@
 namespace {
 
 const int HALF_OPAQUE = 128;  // alpha from which a pixel is drawn; a fainter one is left out
-const int PALETTE_SIZE = 256;
+const int PALETTE_SIZE = PICTURE_PALETTE_SIZE;
 
 enum PictureFormat { FORMAT_UNKNOWN, FORMAT_PNG, FORMAT_BMP, FORMAT_JPEG };
 
-struct Colour {
-    unsigned char r, g, b;
-};
+using Colour = PictureColour;
 
 // What a picture's header says, read before any pixel is decoded.
 struct PictureHeader {
@@ -361,47 +359,184 @@ BITMAP *decode(const char *path, PictureFormat format)
     return decoded;
 }
 
+// One row of a bitmap as packed colours of its depth, and back; memory bitmaps only.
+void read_row(BITMAP *bitmap, int y, uint32_t *row)
+{
+    const unsigned char *line = bitmap->line[y];
+    int w = bitmap->w;
+    switch (bitmap_color_depth(bitmap)) {
+    case 8:
+        for (int x = 0; x < w; x++)
+            row[x] = line[x];
+        break;
+    case 15:
+    case 16:
+        for (int x = 0; x < w; x++)
+            row[x] = ((const uint16_t *)line)[x];
+        break;
+    case 24:
+        for (int x = 0; x < w; x++, line += 3)
+            row[x] = line[0] | line[1] << 8 | line[2] << 16;
+        break;
+    default:
+        memcpy(row, line, w * sizeof *row);
+        break;
+    }
+}
+
+void write_row(BITMAP *bitmap, int y, const uint32_t *row)
+{
+    unsigned char *line = bitmap->line[y];
+    int w = bitmap->w;
+    switch (bitmap_color_depth(bitmap)) {
+    case 8:
+        for (int x = 0; x < w; x++)
+            line[x] = (unsigned char)row[x];
+        break;
+    case 15:
+    case 16:
+        for (int x = 0; x < w; x++)
+            ((uint16_t *)line)[x] = (uint16_t)row[x];
+        break;
+    case 24:
+        for (int x = 0; x < w; x++, line += 3) {
+            line[0] = row[x] & 0xFF;
+            line[1] = row[x] >> 8 & 0xFF;
+            line[2] = row[x] >> 16 & 0xFF;
+        }
+        break;
+    default:
+        memcpy(line, row, w * sizeof *row);
+        break;
+    }
+}
+
+// The library's own inline unpacking and packing, chosen once for a whole picture.
+template <int DEPTH>
+void unpack(int c, int &r, int &g, int &b)
+{
+    if (DEPTH == 15) {
+        r = getr15(c), g = getg15(c), b = getb15(c);
+    } else if (DEPTH == 16) {
+        r = getr16(c), g = getg16(c), b = getb16(c);
+    } else if (DEPTH == 24) {
+        r = getr24(c), g = getg24(c), b = getb24(c);
+    } else {
+        r = getr32(c), g = getg32(c), b = getb32(c);
+    }
+}
+
+template <int DEPTH>
+int pack(int r, int g, int b)
+{
+    return DEPTH == 15 ? makecol15(r, g, b) : DEPTH == 16 ? makecol16(r, g, b) : DEPTH == 24 ? makecol24(r, g, b)
+                                                                                              : makecol32(r, g, b);
+}
+
+// Colours of depth FROM in depth TO; with alpha, pixels less than half opaque become the mask.
+template <int FROM, int TO>
+void convert_row(uint32_t *row, int w, bool alpha, uint32_t mask)
+{
+    for (int x = 0; x < w; x++) {
+        int r, g, b;
+        if (FROM == 32 && alpha && geta32(row[x]) < HALF_OPAQUE) {
+            row[x] = mask;
+            continue;
+        }
+        unpack<FROM>(row[x], r, g, b);
+        row[x] = pack<TO>(r, g, b);
+    }
+}
+
+template <int FROM>
+void convert_row_from(int to, uint32_t *row, int w, bool alpha, uint32_t mask)
+{
+    switch (to) {
+    case 15: convert_row<FROM, 15>(row, w, alpha, mask); break;
+    case 16: convert_row<FROM, 16>(row, w, alpha, mask); break;
+    case 24: convert_row<FROM, 24>(row, w, alpha, mask); break;
+    default: convert_row<FROM, 32>(row, w, alpha, mask); break;
+    }
+}
+
+// Any depth to any other through the library's general calls: an 8-bit display's palette
+// matching has no inline form.
+void convert_row_slowly(int from, int to, uint32_t *row, int w, bool alpha, uint32_t mask)
+{
+    for (int x = 0; x < w; x++) {
+        int c = (int)row[x];
+        if (alpha && geta32(c) < HALF_OPAQUE)
+            row[x] = mask;
+        else
+            row[x] = makecol_depth(to, getr_depth(from, c), getg_depth(from, c), getb_depth(from, c));
+    }
+}
+
+void convert_row(int from, int to, uint32_t *row, int w, bool alpha, uint32_t mask)
+{
+    if (to == 8) {
+        convert_row_slowly(from, to, row, w, alpha, mask);
+        return;
+    }
+    switch (from) {
+    case 15: convert_row_from<15>(to, row, w, alpha, mask); break;
+    case 16: convert_row_from<16>(to, row, w, alpha, mask); break;
+    case 24: convert_row_from<24>(to, row, w, alpha, mask); break;
+    default: convert_row_from<32>(to, row, w, alpha, mask); break;
+    }
+}
+
 // Allegro writes its own 32-bit bitmaps as PNGs whose alpha is 0 throughout; such a picture
 // would be wholly invisible, so its alpha is taken to mean nothing.
 bool alpha_in_use(BITMAP *decoded)
 {
-    for (int y = 0; y < decoded->h; y++)
+    for (int y = 0; y < decoded->h; y++) {
+        const uint32_t *line = (const uint32_t *)decoded->line[y];
         for (int x = 0; x < decoded->w; x++)
-            if (geta32(getpixel(decoded, x, y)) != 0)
+            if (geta32(line[x]) != 0)
                 return true;
+    }
     return false;
 }
 
 // Allegro keeps palettes at six bits a channel, so 8-bit decodings take their colours from the
-// header instead; an alpha byte never reaches drawing.
+// header instead.
 BITMAP *in_current_depth(BITMAP *decoded, const PictureHeader &h)
+{
+    return ::in_current_depth(decoded, h.palette, h.has_alpha);
+}
+
+}  // namespace
+
+// Row by row through the bitmaps' line pointers: a call per pixel made up two fifths of start-up.
+// An alpha byte never reaches drawing.
+BITMAP *in_current_depth(BITMAP *decoded, const PictureColour palette[PICTURE_PALETTE_SIZE], bool has_alpha)
 {
     int from = bitmap_color_depth(decoded), depth = get_color_depth();
     if (from == depth && from != 8 && from != 32)
         return decoded;
     BITMAP *picture = create_bitmap_ex(depth, decoded->w, decoded->h);
     if (picture) {
-        int mask = bitmap_mask_color(picture);
-        bool alpha = from == 32 && h.has_alpha && alpha_in_use(decoded);
+        uint32_t mask = bitmap_mask_color(picture);
+        bool alpha = from == 32 && has_alpha && alpha_in_use(decoded);
+        uint32_t in_depth[PICTURE_PALETTE_SIZE];
+        if (from == 8)
+            for (int i = 0; i < PICTURE_PALETTE_SIZE; i++)
+                in_depth[i] = makecol_depth(depth, palette[i].r, palette[i].g, palette[i].b);
+        std::vector<uint32_t> row(decoded->w);
         for (int y = 0; y < decoded->h; y++) {
-            for (int x = 0; x < decoded->w; x++) {
-                int c = getpixel(decoded, x, y);
-                int colour;
-                if (from == 8)
-                    colour = makecol_depth(depth, h.palette[c].r, h.palette[c].g, h.palette[c].b);
-                else if (alpha && geta32(c) < HALF_OPAQUE)
-                    colour = mask;
-                else
-                    colour = makecol_depth(depth, getr_depth(from, c), getg_depth(from, c), getb_depth(from, c));
-                putpixel(picture, x, y, colour);
-            }
+            read_row(decoded, y, row.data());
+            if (from == 8)
+                for (uint32_t &c : row)
+                    c = in_depth[c];
+            else
+                convert_row(from, depth, row.data(), decoded->w, alpha, mask);
+            write_row(picture, y, row.data());
         }
     }
     destroy_bitmap(decoded);
     return picture;
 }
-
-}  // namespace
 
 BITMAP *load_picture(const char *path, const char *cannot_load, std::string &why)
 {

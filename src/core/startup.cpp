@@ -17,6 +17,8 @@
 
 BITMAP *back_buffer = NULL;
 BITMAP *mouse_pointer = NULL;
+int mouse_focus_x = 0;
+int mouse_focus_y = 0;
 
 const int FRAME_TIMER_SPEED = 19886;     // BPS_TO_TIMER(60)
 const int SECOND_TIMER_SPEED = 1193181;  // SECS_TO_TIMER(1)
@@ -82,25 +84,27 @@ static bool shift_held()
     return key[KEY_LSHIFT] || key[KEY_RSHIFT] || shift_held_on_display();
 }
 
-// Allegro keeps the sprite's save-under buffers in the depth new bitmaps had when it was set.
-static int install_mouse_pointer()
-{
-    set_mouse_sprite(mouse_pointer);
-    if (mouse_pointer)
-        set_mouse_sprite_focus(POINTER_FOCUS, POINTER_FOCUS);
-    return 0;
-}
-
 // The program can do without its pointer picture: Allegro's arrow stands in, keeping its own
-// focus at its tip, and only standard error says why.
+// focus at its tip, and only standard error says why. Either is kept in back_buffer's depth and
+// drawn by the frame itself, so a later change of display mode leaves it as it is.
 static void load_mouse_pointer()
 {
     std::string why;
     mouse_pointer = load_picture(DATA_FOLDER MOUSE_FOLDER "pointer_01.bmp",
                                  "Cannot find the mouse pointer %s, or it may be corrupt.", why);
-    if (!mouse_pointer)
-        fprintf(stderr, "%s The standard arrow is shown instead.\n", why.c_str());
-    install_mouse_pointer();
+    if (mouse_pointer) {
+        mouse_focus_x = mouse_focus_y = POINTER_FOCUS;
+        return;
+    }
+    fprintf(stderr, "%s The standard arrow is shown instead.\n", why.c_str());
+    set_mouse_sprite(NULL);  // the library draws its arrow anew, in the current depth
+    if (!mouse_sprite)
+        return;  // no mouse driver: nothing to point with
+    mouse_pointer = create_bitmap_ex(bitmap_color_depth(back_buffer), mouse_sprite->w, mouse_sprite->h);
+    if (mouse_pointer)
+        blit(mouse_sprite, mouse_pointer, 0, 0, 0, 0, mouse_sprite->w, mouse_sprite->h);
+    mouse_focus_x = mouse_x_focus;
+    mouse_focus_y = mouse_y_focus;
 }
 
 // back_buffer keeps the depth it was made with, and everything drawn into it, button pictures,
@@ -109,7 +113,6 @@ static void load_mouse_pointer()
 int after_display_switch()
 {
     set_color_depth(bitmap_color_depth(back_buffer));
-    install_mouse_pointer();
     return 0;
 }
 
