@@ -572,7 +572,7 @@ class Program:
         """A WindowState for this moment."""
         windows = self.x.windows()
         top = [w for w in windows if w.level == 1]
-        named = [w for w in top if w.window_class == "allegro"]
+        named = [w for w in top if w.window_class == "quillbrook"]
         for window in named:
             attributes = self.x.window_attributes(window.id)
             picture = _picture_window(window)
