@@ -15,6 +15,7 @@ step() { echo "==== $* ($(date +%T))"; }
 scripts/need_packages.sh debootstrap git
 
 room=$(mktemp -d "${TMPDIR:-/var/tmp}/qb-clean-room-XXXXXX")
+chmod 755 "$room"  # it becomes /, which every user must be able to walk through
 mounts=()
 cleanup() {
     local status=$? failed=0 pid root
