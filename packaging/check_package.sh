@@ -13,7 +13,7 @@ out=$(realpath -m "${1:-build-package}")
 step() { echo "==== $*"; }
 
 step "the tools that build and check a Debian package"
-scripts/need_packages.sh dpkg-dev debhelper fakeroot lintian appstream desktop-file-utils git
+scripts/need_packages.sh dpkg-dev debhelper lintian appstream desktop-file-utils git
 if ! dpkg-checkbuilddeps 2>/dev/null; then
     step "the build dependencies of debian/control"
     sudo=""
@@ -47,7 +47,7 @@ echo "lintian: no error, no warning"
 step "the installed AppStream record and desktop entry"
 dpkg-deb -x "$deb" "$work/installed"
 # --no-net: the screenshots and web pages are on the project's site, which CI need not reach.
-appstreamcli validate --pedantic --no-net "$work"/installed/usr/share/metainfo/*.metainfo.xml
+appstreamcli validate-tree --pedantic --no-net "$work/installed"
 desktop-file-validate "$work"/installed/usr/share/applications/*.desktop
 echo "desktop-file-validate: no complaint"
 
