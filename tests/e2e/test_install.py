@@ -246,6 +246,7 @@ class LauncherTest(unittest.TestCase):
         cases = {  # XDG_DATA_HOME (None: unset; "{home}" stands for the home folder) -> where the tree goes
             "XDG_DATA_HOME unset": (None, "{home}/.local/share/quillbrook"),
             "XDG_DATA_HOME set": ("{home}/elsewhere/data", "{home}/elsewhere/data/quillbrook"),
+            "XDG_DATA_HOME with a trailing slash": ("{home}/data/", "{home}/data/quillbrook"),
             "XDG_DATA_HOME relative, so ignored": ("data", "{home}/.local/share/quillbrook"),
             "XDG_DATA_HOME empty, so ignored": ("", "{home}/.local/share/quillbrook"),
         }
