@@ -309,6 +309,10 @@ class LauncherTest(unittest.TestCase):
         def file_in_place_of_tree(home):
             write(os.path.join(home, ".local/share/quillbrook"), b"not a folder")
 
+        def link_to_nowhere_in_place_of_tree(home):
+            os.makedirs(os.path.join(home, ".local/share"))
+            os.symlink("/nowhere/quillbrook", os.path.join(home, ".local/share/quillbrook"))
+
         def shipped_settings_missing(home):
             # Fails after the new tree has been begun, so what was begun must go again.
             shipped = os.path.join(self.shared, "data/settings.ini")
@@ -321,6 +325,7 @@ class LauncherTest(unittest.TestCase):
             "home folder read-only": (read_only_home, as_nobody),
             "a file where ~/.local should be": (file_in_place_of_local, None),
             "a file where the tree should be": (file_in_place_of_tree, None),
+            "a link to nowhere where the tree should be": (link_to_nowhere_in_place_of_tree, None),
             "the shipped settings missing": (shipped_settings_missing, None),
         }
         for case, (spoil, user) in cases.items():
