@@ -1,6 +1,9 @@
-// platform.cpp -- asks the X server for the shift keys and whether it answers, and quiets the sound library
+// platform.cpp -- asks the X server for the shift keys and whether it answers, names the window's class,
+// and quiets the sound library
 #include "core/platform.h"
 
+#include <allegro.h>
+#include <xalleg.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <cstdlib>
@@ -22,6 +25,14 @@ bool shift_held_on_display()
     bool held = keycode_down(display, keys, XK_Shift_L) || keycode_down(display, keys, XK_Shift_R);
     XCloseDisplay(display);
     return held;
+}
+
+// Desktops match a window to its menu entry by the class (StartupWMClass in the desktop entry);
+// Allegro would call every program's window "allegro". The library makes its window as it
+// starts, with the class it holds then, so this comes before allegro_init.
+void name_window_class()
+{
+    xwin_set_window_name("quillbrook", "Quillbrook");
 }
 
 // The signature of libasound's snd_lib_error_handler_t.

@@ -8,6 +8,9 @@
 // misses keys that were already held before its window got focus.
 bool shift_held_on_display();
 
+// Gives the program's window its own class, quillbrook/Quillbrook, as the desktop entry expects.
+void name_window_class();
+
 // Stops the sound library from printing its complaints about missing sound cards.
 void quiet_sound_library();
 

@@ -36,6 +36,7 @@ int init_system()
 
 int init_allegro()
 {
+    name_window_class();
     if (allegro_init() != 0) {
         // The message box cannot say why; the reason goes where a user or a log sees it.
         std::string reason = allegro_error[0] ? allegro_error : display_trouble();

@@ -410,13 +410,15 @@ class Hand:
 
 
 class Window:
-    """One line of xwininfo -tree: id, depth in the tree, name, class, size and absolute position."""
+    """One line of xwininfo -tree: id, depth in the tree, name, class (instance and class names of
+    WM_CLASS), size and absolute position."""
 
     LINE = re.compile(r"^(?P<indent>\s+)(?P<id>0x[0-9a-f]+) (?P<label>.*?)\s+"
                       r"(?P<w>\d+)x(?P<h>\d+)[+-]-?\d+[+-]-?\d+\s+(?P<x>[+-]-?\d+)(?P<y>[+-]-?\d+)\s*$")
 
-    def __init__(self, window_id, level, name, window_class, width, height, x, y):
-        self.id, self.level, self.name, self.window_class = window_id, level, name, window_class
+    def __init__(self, window_id, level, name, window_class, class_name, width, height, x, y):
+        self.id, self.level, self.name = window_id, level, name
+        self.window_class, self.class_name = window_class, class_name
         self.width, self.height, self.x, self.y = width, height, x, y
         self.children = []
 
@@ -431,7 +433,7 @@ class Window:
         # xwininfo indents the root's children by five spaces and each level below by three more.
         level = (len(match.group("indent")) - 5) // 3 + 1
         return cls(match.group("id"), level, name.group(1) if name else None,
-                   window_class.group(1) if window_class else None,
+                   window_class.group(1) if window_class else None, window_class.group(2) if window_class else None,
                    int(match.group("w")), int(match.group("h")),
                    int(match.group("x").replace("+-", "-")), int(match.group("y").replace("+-", "-")))
 
@@ -572,7 +574,7 @@ class Program:
         """A WindowState for this moment."""
         windows = self.x.windows()
         top = [w for w in windows if w.level == 1]
-        named = [w for w in top if w.window_class == "allegro"]
+        named = [w for w in top if w.window_class == "quillbrook"]
         for window in named:
             attributes = self.x.window_attributes(window.id)
             picture = _picture_window(window)
