@@ -2,7 +2,7 @@
 
 Both programs start on a first run (no language chosen) on X servers of their own: the Linux
 build in a scratch tree, quillbrook.exe unzipped from dist/ in a Wine virtual desktop of
-1024x768 with a fresh WINEPREFIX. Each step is done to both; once both screens are still,
+1024x768 with a fresh WINEPREFIX under build-windows/. Each step is done to both; once both screens are still,
 the 640x480 picture inside the Wine desktop must equal the Linux one. The steps: English on
 the language screen, the editor, a few painted cells, the editor menu (Escape), the help
 guide, back to the menu and the title, Quit. Wine's own exit status must then be 0.
@@ -28,6 +28,8 @@ PARK = (540, 240)          # where the pointer rests while pictures are taken (a
 TITLE_PARK = (300, 120)    # the title menu's plain background
 MENU_PARK = (560, 440)     # outside the editor menu's box
 PAINTED = [(3, 4), (4, 4), (5, 5)]
+# Wine takes its time over a first start: a fresh prefix, then DirectDraw on a software renderer.
+FIRST_PICTURE_TIMEOUT = 10 * harness.TIMEOUT
 
 
 class Side:
@@ -59,18 +61,21 @@ def start_wine(zip_path, work):
         archive.extractall(run)
     (folder,) = glob.glob(os.path.join(run, "quillbrook-*"))
     xserver = harness.XServer(*WINE_DESKTOP)
-    # The pointer waits in a corner of the desktop, off the program's picture, until the picture is found.
-    xserver.hand().do("mousemove", WINE_DESKTOP[0] - 1, WINE_DESKTOP[1] - 1)
     env = {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=",
            "WINEARCH": "win64"}
-    boot = subprocess.run(["wineboot", "--init"], env=dict(xserver.env, **env), stdin=subprocess.DEVNULL,
-                          capture_output=True, timeout=600)
-    if boot.returncode != 0:
-        raise RuntimeError("wineboot failed: %s" % boot.stderr.decode(errors="replace"))
+    # `wine explorer /desktop=quillbrook,1024x768 quillbrook.exe` would end with 0 whatever the
+    # program's status; named in the prefix's registry, the same desktop lets `wine` pass it on.
+    for command in (["wineboot", "--init"],
+                    ["wine", "reg", "add", r"HKCU\Software\Wine\Explorer", "/v", "Desktop", "/d", "quillbrook", "/f"],
+                    ["wine", "reg", "add", r"HKCU\Software\Wine\Explorer\Desktops", "/v", "quillbrook",
+                     "/d", "%dx%d" % WINE_DESKTOP, "/f"]):
+        done = subprocess.run(command, env=dict(xserver.env, **env), stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=600)
+        if done.returncode != 0:
+            raise RuntimeError("%s failed: %s" % (" ".join(command), done.stderr.decode(errors="replace")))
     tree = harness.DataTree(None)  # only for the log
     program = harness.Program(xserver, tree, "windows-smoke-wine", owns=True, cwd=folder, env=env,
-                              command=["wine", "explorer", "/desktop=quillbrook,%dx%d" % WINE_DESKTOP,
-                                       "quillbrook.exe"])
+                              command=["wine", "quillbrook.exe"])
     return Side("wine", program)
 
 
@@ -81,8 +86,9 @@ def desktop_window(xserver):
 
 def find_picture(side, reference):
     """Waits until the Wine desktop shows the reference picture somewhere and fixes the program's
-    origin there. Rows the pointer cannot reach (it waits in the corner) find the place."""
-    app, row = side.app, 100
+    origin there. Until the pointer is moved over it, Allegro keeps the program's pointer in the
+    middle of its picture, and the Linux one rests at the top right: rows 50 to 220 show neither."""
+    app, row, rows = side.app, 100, (0, 50, 639, 220)
     wanted = reference.crop((0, row, 639, row))
 
     def located():
@@ -95,10 +101,11 @@ def find_picture(side, reference):
             x = root.data.find(line, y * stride, (y + 1) * stride)
             if x >= 0 and (x - y * stride) % 3 == 0:
                 origin = ((x - y * stride) // 3, y - row)
-                if root.moved(origin).same_as(reference.moved((0, 0)), (0, 0, 639, 400)):
+                if root.moved(origin).same_as(reference.moved((0, 0)), rows):
                     return origin
         return None
-    app.origin = harness.wait_until(located, what="the Linux build's first screen inside the Wine desktop")
+    app.origin = harness.wait_until(located, timeout=FIRST_PICTURE_TIMEOUT,
+                                    what="the Linux build's first screen inside the Wine desktop")
     return app.origin
 
 
@@ -161,8 +168,9 @@ def main():
         both("editor", lambda app: app.click_button(editor), PARK, differs(editor))
 
         def paint(app):
+            # Patient clicks: the button stays down until the cell shows the paint, however slow the frames.
             for column, row in PAINTED:
-                app.click(column * CELL + 16, row * CELL + 16, hold=0.15)
+                app.click_button((column * CELL, row * CELL, column * CELL + CELL - 1, row * CELL + CELL - 1))
         both("painted", paint, PARK, differs((3 * CELL, 4 * CELL, 6 * CELL - 1, 6 * CELL - 1)))
         both("menu", lambda app: app.tap("Escape"), MENU_PARK, differs((164, 48, 475, 431)))
         menu_help = harness.EDITOR_MENU_BUTTONS["help"]
