@@ -12,7 +12,7 @@ triplet=x86_64-w64-mingw32
 version=$(sed -n 's/^project(quillbrook VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 scripts/need_packages.sh g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libz-mingw-w64-dev cmake make \
-    pkg-config zip unzip
+    pkg-config patch zip unzip
 
 work=$root/build-windows
 prefix=$work/prefix
@@ -101,6 +101,8 @@ if ! built libpng "$png_stamp"; then
         -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
     echo "$png_stamp" > "$prefix/.built-libpng"
 fi
+# A static libpng needs zlib wherever it goes, and after itself on the link line.
+sed -i 's/^Requires.private:/Requires:/' "$prefix/lib/pkgconfig/libpng16.pc"
 
 jpeg_tar=libjpeg-turbo_2.1.5.orig.tar.gz
 jpeg_dir=libjpeg-turbo-2.1.5
@@ -126,7 +128,7 @@ if ! built allegro "$allegro_stamp"; then
     # Allegro writes pkg-config files only on Unix.
     write_pc allegro 4.4.3 "-lalleg -lkernel32 -luser32 -lgdi32 -lcomdlg32 -lole32 -ldinput -lddraw -ldxguid -lwinmm -ldsound" \
         -DALLEGRO_STATICLINK
-    write_pc loadpng 4.4.3 -lloadpng "" "allegro libpng zlib"
+    write_pc loadpng 4.4.3 -lloadpng "" "allegro libpng"
     write_pc jpgalleg 4.4.3 -ljpgalleg "" allegro
     echo "$allegro_stamp" > "$prefix/.built-allegro"
 fi
