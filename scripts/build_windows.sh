@@ -162,12 +162,22 @@ sed 's/^WindowedMode.*/WindowedMode ON/' data/settings.ini > "$stage/data/settin
 grep -q '^WindowedMode ON' "$stage/data/settings.ini" || { echo "data/settings.ini has no WindowedMode line" >&2; exit 1; }
 sed "s/@VERSION@/$version/g" packaging/windows/README.txt > "$stage/README.txt"
 [ ! -f LICENSE ] || cp LICENSE "$stage/LICENSE.txt"
-cp "$work/src/$allegro_dir/docs/txt/license.txt" "$stage/licences/allegro.txt"
-cp "$work/src/$allegro_dir/addons/loadpng/LICENSE.txt" "$stage/licences/loadpng.txt"
-cp "$work/src/$allegro_dir/addons/jpgalleg/license.txt" "$stage/licences/jpgalleg.txt"
-cp "$work/src/$png_dir/LICENSE" "$stage/licences/libpng.txt"
-cat "$work/src/$jpeg_dir/LICENSE.md" "$work/src/$jpeg_dir/README.ijg" > "$stage/licences/libjpeg-turbo.txt"
-sed -n '/Copyright/,/madler/p' "$zlib_dir/include/zlib.h" > "$stage/licences/zlib.txt"
+# A library's licence goes into the zip when its code is inside the exe, found by one of its functions.
+symbols=$($triplet-nm "$exe")
+licence_if() {  # licence_if FUNCTION NAME FILE...
+    local function=$1 name=$2
+    shift 2
+    if grep -q " T $function\$" <<< "$symbols"; then
+        cat "$@" > "$stage/licences/$name.txt"
+    fi
+}
+licence_if _install_allegro_version_check allegro "$work/src/$allegro_dir/docs/txt/license.txt"
+licence_if loadpng_init loadpng "$work/src/$allegro_dir/addons/loadpng/LICENSE.txt"
+licence_if jpgalleg_init jpgalleg "$work/src/$allegro_dir/addons/jpgalleg/license.txt"
+licence_if png_create_read_struct libpng "$work/src/$png_dir/LICENSE"
+licence_if jpeg_CreateDecompress libjpeg-turbo "$work/src/$jpeg_dir/LICENSE.md" "$work/src/$jpeg_dir/README.ijg"
+licence_if inflate zlib <(sed -n '/Copyright/,/madler/p' "$zlib_dir/include/zlib.h")
+[ -f "$stage/licences/allegro.txt" ] || { echo "quillbrook.exe holds no Allegro: the licence check is broken" >&2; exit 1; }
 # Windows' Notepad wants CR LF.
 for text in "$stage"/README.txt "$stage"/LICENSE.txt "$stage"/licences/*.txt; do
     [ -f "$text" ] && sed -i 's/\r*$/\r/' "$text"

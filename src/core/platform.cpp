@@ -1,4 +1,4 @@
-// platform.cpp -- asks the X server (or Windows) for the shift keys and whether it answers, and quiets the sound library
+// platform.cpp -- what the program asks of the system below Allegro: X11 on Linux, Win32 on Windows
 #include "core/platform.h"
 
 #include <cstdio>
