@@ -149,7 +149,7 @@ def main():
                                key=os.path.getmtime)
     started = time.monotonic()
     os.makedirs(args.work, exist_ok=True)
-    linux_side = start_linux(args.program)
+    linux_side = start_linux(os.path.abspath(args.program))
     wine_side = start_wine(zip_path, args.work)
     try:
         wine_app = wine_side.app
