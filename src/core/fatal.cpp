@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/platform.h"
+
 void fatal_error(int code, const char *format, ...)
 {
     char message[2048];
@@ -16,7 +18,8 @@ void fatal_error(int code, const char *format, ...)
     // When starting the library is what failed, trying again would only fail again.
     if (!system_driver && code != EXIT_NO_LIBRARY)
         allegro_init();
-    allegro_message("%s", message);
+    if (system_driver || !show_box_without_library(message))
+        allegro_message("%s", message);
     end_program(code);
 }
 

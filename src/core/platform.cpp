@@ -1,6 +1,48 @@
-// platform.cpp -- asks the X server for the shift keys and whether it answers, names the window's class,
-// and quiets the sound library
+// platform.cpp -- what the program asks of the system below Allegro: X11 on Linux, Win32 on Windows
 #include "core/platform.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+
+#include <windows.h>
+
+bool shift_held_on_display()
+{
+    return (GetAsyncKeyState(VK_LSHIFT) | GetAsyncKeyState(VK_RSHIFT)) & 0x8000;
+}
+
+// A Windows window is matched to its shortcut by the program file, not by a class name.
+void name_window_class()
+{
+}
+
+// DirectSound has nothing to say about a machine without sound.
+void quiet_sound_library()
+{
+}
+
+// A Windows desktop is always there to draw on.
+std::string display_trouble()
+{
+    return "";
+}
+
+// A window program has no terminal, so the reason goes into the box.
+std::string library_failure_message(const char *message, std::string reason)
+{
+    if (reason.empty())
+        reason = "no reason given";
+    return std::string(message) + "\n\nAllegro Error:\n" + reason;
+}
+
+bool show_box_without_library(const char *text)
+{
+    MessageBoxA(NULL, text, "Quillbrook", MB_OK | MB_ICONERROR);
+    return true;
+}
+
+#else
 
 #include <allegro.h>
 #include <xalleg.h>
@@ -68,3 +110,18 @@ std::string display_trouble()
     XCloseDisplay(display);
     return "";
 }
+
+std::string library_failure_message(const char *message, std::string reason)
+{
+    if (reason.empty())
+        reason = "no reason given, though the X display answers now";
+    fprintf(stderr, "Allegro: %s\n", reason.c_str());
+    return message;
+}
+
+bool show_box_without_library(const char *)
+{
+    return false;
+}
+
+#endif

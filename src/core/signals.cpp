@@ -1,18 +1,43 @@
-// signals.cpp -- ends the program soundly on signals and when its X display goes away (POSIX and X11)
+// signals.cpp -- ends the program soundly on signals and when its X display goes away
 //
 // The library's own handlers shut it down inside the signal: that frees memory and waits on the
 // locks of its input thread, so a crash inside the allocator, or a signal while the main thread
 // draws, hangs or aborts the program. Here nothing runs in a handler but write, raise and _exit.
 #include "core/signals.h"
 
-#include <X11/Xlib.h>
 #include <csignal>
+
+std::atomic<int> stop_signal(0);
+
+// The frame acts on the first request. A second signal that comes before it did, to a program
+// stuck in a frame, finds the default action back and ends the process at once.
+static void ask_to_stop(int number)
+{
+    int none = 0;
+    stop_signal.compare_exchange_strong(none, number);
+#ifdef _WIN32
+    signal(number, SIG_DFL);
+#endif
+}
+
+#ifdef _WIN32
+
+// A window program on Windows has no terminal for a line, and the system reports crashes itself;
+// only the requests to stop are the program's to handle.
+int install_end_handlers()
+{
+    signal(SIGTERM, ask_to_stop);
+    signal(SIGINT, ask_to_stop);
+    return 0;
+}
+
+#else
+
+#include <X11/Xlib.h>
 #include <cstring>
 #include <unistd.h>
 
 #include "core/fatal.h"
-
-std::atomic<int> stop_signal(0);
 
 const char PROGRAM_NAME[] = "Quillbrook";
 const size_t CRASH_STACK_SIZE = 64 * 1024;
@@ -90,14 +115,6 @@ static void end_on_crash(int number)
     _exit(EXIT_SIGNAL_BASE + number);
 }
 
-// The frame acts on the first request. SA_RESETHAND makes a second signal that comes before it
-// did, to a program stuck in a frame, end the process at once.
-static void ask_to_stop(int number)
-{
-    int none = 0;
-    stop_signal.compare_exchange_strong(none, number);
-}
-
 // Xlib calls this on whichever thread finds the connection gone, the library's input thread
 // among them, with its locks held; returning would make Xlib call exit and so run the library's
 // exit handler, which waits on those locks.
@@ -146,3 +163,5 @@ int install_end_handlers()
     XSetIOErrorHandler(end_on_lost_display);
     return 0;
 }
+
+#endif

@@ -11,7 +11,7 @@ extern std::atomic<int> stop_signal;  // the SIGTERM or SIGINT that asked the pr
 // process at once by that signal; SIGTERM and SIGINT only set stop_signal, which the next frame
 // acts on, and a second one before that ends the process by the signal; a lost X display writes a
 // line naming it and ends the process with EXIT_LOST_DISPLAY. None of them takes a lock, allocates
-// or runs exit handlers. POSIX and X11 only: another system brings its own.
+// or runs exit handlers. On Windows only SIGTERM and SIGINT are handled.
 int install_end_handlers();
 
 #endif

@@ -38,12 +38,9 @@ int init_allegro()
 {
     name_window_class();
     if (allegro_init() != 0) {
-        // The message box cannot say why; the reason goes where a user or a log sees it.
         std::string reason = allegro_error[0] ? allegro_error : display_trouble();
-        if (reason.empty())
-            reason = "no reason given, though the X display answers now";
-        fprintf(stderr, "Allegro: %s\n", reason.c_str());
-        fatal_error(EXIT_NO_LIBRARY, "Could not initialize the Allegro library.");
+        fatal_error(EXIT_NO_LIBRARY, "%s",
+                    library_failure_message("Could not initialize the Allegro library.", reason).c_str());
     }
     install_end_handlers();
     read_settings();
