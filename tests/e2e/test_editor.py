@@ -6,8 +6,10 @@ it came from shifted by one cell.
 """
 
 import os
+import struct
 import sys
 import time
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -76,6 +78,28 @@ def differences(a, b, box=None):
 
 def about_half(darker, lighter, tolerance=3):
     return all(abs(d - l / 2) <= tolerance for d, l in zip(darker, lighter))
+
+
+def tile_top(tile):
+    return (200, 8 * tile, 0)
+
+
+def tile_body(tile):
+    return (0, 8 * tile, 200)
+
+
+def small_tileset_png(tiles):
+    """A tileset PNG of tiles 0 to tiles - 1, each its 16 overhang rows in tile_top, its cell in tile_body."""
+    rows = []
+    for y in range(48 * tiles):
+        tile, inside = divmod(y, 48)
+        colour = bytes(tile_top(tile) if inside < 16 else tile_body(tile))
+        rows.append(b"\0" + bytes((0, 255, 0)) * 32 + colour * 32)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 64, 48 * tiles, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
 
 
 def on_title(picture):
@@ -420,6 +444,33 @@ class EditorTest(harness.ProgramTestCase):
         self.assert_same(self.editing(app), fresh, message="a new visit shows the first tile everywhere, "
                                                           "the left column too, at rest")
         self.assert_same(again, fresh, message="from its first picture on")
+
+    def test_a_tileset_of_eleven_tiles_opens_and_draws_what_it_holds(self):
+        # 64 by 528: tiles 0 to 10. Tile 11 lies past the picture's bottom and draws as nothing.
+        files = dict(harness.flat_backgrounds(), **{"system/images/tilesets/001.png": small_tileset_png(11)})
+        app = self.start(settings=harness.settings_ini(language="EN"), files=files)
+        app.wait_for_window()
+        app.move(300, 120)
+        app.wait_for_screen(on_title, what="the title menu")
+        fresh = self.enter_editor(app)
+        self.assertIsNone(app.message_box())
+        self.assertTrue(harness.near(fresh.pixel(100, 70), tile_body(1), 0), "tile 1 everywhere")
+        app.tap(*["KP_Add"] * 10)
+        self.paint_at(app, 3, 4)
+        app.tap("KP_Add")
+        self.paint_at(app, 8, 4)
+        painted = self.editing(app, "painted")
+        app.save(painted, "eleven-tiles")
+        self.assertTrue(app.running())
+        expected = {
+            "tile 10, whole": ((3 * CELL + 16, 4 * CELL + 4), tile_body(10)),
+            "its overhang on the cell above": ((3 * CELL + 16, 3 * CELL + 20), tile_top(10)),
+            "tile 11: the row below reaching up": ((8 * CELL + 16, 4 * CELL + 20), tile_top(1)),
+            "tile 11: nothing else": ((8 * CELL + 16, 4 * CELL + 4), (0, 0, 0)),
+            "the cell above tile 11 uncovered": ((8 * CELL + 16, 3 * CELL + 20), tile_body(1)),
+        }
+        for what, (xy, colour) in expected.items():
+            self.assertEqual(painted.pixel(*xy), colour, what)
 
     def test_a_missing_tileset_ends_with_its_message_and_status_255(self):
         app = self.start(settings=harness.settings_ini(language="EN"), files=harness.flat_backgrounds(),
