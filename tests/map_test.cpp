@@ -141,8 +141,8 @@ TEST_F(MapDrawing, GridLinesLieOnTheCellEdgesAndDarkenEachPixelOnce)
 
 TEST_F(MapDrawing, GridFollowsTheOffsets)
 {
-    current_map.show_grid = true;
     draw_map(current_map, 3, 3, -8, 8);
+    draw_grid(current_map, -8, 8);
     int black = makecol(0, 0, 0);
     EXPECT_EQ(at(24, 4), blend_once(tile_top_colour(1), black));  // vertical lines 8 pixels left of 32 x k
     EXPECT_EQ(at(56, 4), blend_once(tile_top_colour(1), black));

@@ -79,7 +79,8 @@ static int cell_at(const Map &map, int layer, int column, int row)
 }
 
 // Each cell gets its top edge and the rest of its left edge, so every grid pixel is darkened once.
-static int draw_grid(int offset_x, int offset_y)
+// The lines cover the whole view whatever the map's size, which the dialog keeps at least as large.
+int draw_grid(Map &, int offset_x, int offset_y)
 {
     int black = makecol(0, 0, 0);
     drawing_mode(DRAW_MODE_TRANS, NULL, 0, 0);
@@ -110,7 +111,7 @@ int draw_map(Map &map, int scroll_x, int scroll_y, int offset_x, int offset_y)
         }
     }
     if (map.show_grid)
-        draw_grid(offset_x, offset_y);
+        draw_grid(map, offset_x, offset_y);
     return 0;
 }
 

@@ -32,6 +32,7 @@ int clear_map_info(Map &map);
 int clear_map_cells(Map &map);
 int load_tileset(Map &map, const std::string &name);
 int draw_map(Map &map, int scroll_x, int scroll_y, int offset_x, int offset_y);
+int draw_grid(Map &map, int offset_x, int offset_y);  // over the view, shifted like the map; draw_map calls it
 int toggle_grid(Map &map);
 
 #endif

@@ -244,7 +244,11 @@ int enter_map_editor(MapEditor &editor)
 
 int run_map_editor()
 {
-    MapEditor &editor = editor_state;
+    return map_editor_loop(editor_state);
+}
+
+int map_editor_loop(MapEditor &editor)
+{
     enter_map_editor(editor);
     while (!editor.quit) {
         draw_editing_frame(editor);
