@@ -417,23 +417,7 @@ class EditorTest(harness.ProgramTestCase):
         app.wait_for_screen(lambda p: p.same_as(fresh), what="editing")
 
         # Escape while the view slides back to the left: the menu opens with the picture shifted.
-        # Every cell holds the same tile, so only a picture caught between two cells differs from
-        # one at rest; on a slow machine the slide may end first, and the test tries again.
-        strip = (0, 0, MENU_SHADE[0] - 1, 479)
-        for attempt in range(4):
-            app.hold("Right", 2.0)  # to the last column
-            at_rest = self.editing(app, "scrolled")
-            app.key_down("Left")
-            app.wait_for_screen(lambda p: not p.same_as(at_rest, strip), what="the view to slide")
-            app.tap("Escape")
-            sliding = app.wait_until_still()
-            app.key_up("Left")
-            if not sliding.same_as(at_rest, strip):
-                break
-            app.tap("Escape")
-            app.wait_for_screen(lambda p: p.same_as(at_rest), what="editing again")
-        app.save(sliding, "menu-mid-scroll")
-        self.assertFalse(sliding.same_as(at_rest, strip), "the menu froze a scroll under way")
+        self.freeze_a_slide_to_the_left(app)
 
         app.click_button(MENU_BUTTONS["quit"])
         app.move(300, 120)
@@ -444,6 +428,58 @@ class EditorTest(harness.ProgramTestCase):
         self.assert_same(self.editing(app), fresh, message="a new visit shows the first tile everywhere, "
                                                           "the left column too, at rest")
         self.assert_same(again, fresh, message="from its first picture on")
+
+    def freeze_a_slide_to_the_left(self, app):
+        """From the map's last column, holds Left and opens the menu while the view slides; returns
+        the menu's picture, a scroll frozen under way. Every cell holds the same tile, so only a
+        picture caught between two cells differs from one at rest, and a slide over a few columns
+        may end between two looks at the screen: Esc goes at once, and when the menu shows a view
+        at rest the test tries again."""
+        strip = (0, 0, MENU_SHADE[0] - 1, 479)
+        for attempt in range(6):
+            app.hold("Right", 2.0)
+            at_rest = self.editing(app, "scrolled")
+            app.key_down("Left")
+            app.tap("Escape", hold=0.05)
+            sliding = app.wait_until_still()
+            app.key_up("Left")
+            if not sliding.same_as(at_rest, strip):
+                app.save(sliding, "menu-mid-scroll")
+                return sliding
+            app.tap("Escape")
+            app.wait_for_screen(lambda p: p.same_as(at_rest), what="editing again")
+        self.fail("the menu never froze a scroll under way")
+
+    def test_a_map_shrunk_under_a_frozen_scroll_is_shown_from_its_first_column(self):
+        app = self.launch()
+        self.enter_editor(app)
+        fresh = self.editing(app, "fresh")
+        self.open_dialog(app, self.open_menu(app, fresh))
+        for _ in range(5):
+            self.click_in_dialog(app, WIDTH_UP)
+        self.click_in_dialog(app, OKAY)
+        app.click_button(MENU_BUTTONS["continue"])
+        app.move(*PARK)
+        app.wait_for_screen(lambda p: p.same_as(fresh), what="editing a map of 25 columns")
+
+        # Back to 20 columns while the menu holds a slide from column 5 toward column 4.
+        self.open_dialog(app, self.freeze_a_slide_to_the_left(app))
+        for _ in range(5):
+            self.click_in_dialog(app, WIDTH_DOWN)
+        self.click_in_dialog(app, OKAY)
+        app.click_button(MENU_BUTTONS["continue"])
+        app.move(*PARK)
+        app.wait_for_screen(lambda p: p.same_as(fresh, (64, 0, 511, 479)), what="editing again")
+        settled = self.editing(app, "settled")
+        time.sleep(0.5)
+        self.assert_same(self.editing(app), settled, message="the view is at rest")
+        self.assert_same(settled, fresh, message="the whole map at rest, its first column at the left edge")
+
+        # Clicks in the left column paint the map's first column.
+        self.paint_at(app, 0, 7)
+        painted = self.editing(app, "painted")
+        self.assertTrue(painted.uniform(cell_box(0, 7)) and painted.pixel(*cell_box(0, 7)[:2]) == (0, 0, 0),
+                        "tile 0 empties the cell at the left edge")
 
     def test_a_tileset_of_eleven_tiles_opens_and_draws_what_it_holds(self):
         # 64 by 528: tiles 0 to 10. Tile 11 lies past the picture's bottom and draws as nothing.
