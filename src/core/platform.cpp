@@ -1,4 +1,4 @@
-// platform.cpp -- asks the X server for the shift keys and whether it answers, and quiets the sound library
+// platform.cpp -- asks the X server for the shift and Esc keys and whether it answers, and quiets the sound library
 #include "core/platform.h"
 
 #include <X11/Xlib.h>
@@ -20,6 +20,18 @@ bool shift_held_on_display()
     char keys[32];
     XQueryKeymap(display, keys);
     bool held = keycode_down(display, keys, XK_Shift_L) || keycode_down(display, keys, XK_Shift_R);
+    XCloseDisplay(display);
+    return held;
+}
+
+bool escape_held_on_display()
+{
+    Display *display = XOpenDisplay(NULL);
+    if (!display)
+        return false;
+    char keys[32];
+    XQueryKeymap(display, keys);
+    bool held = keycode_down(display, keys, XK_Escape);
     XCloseDisplay(display);
     return held;
 }
