@@ -108,8 +108,9 @@ def on_title(picture):
 
 class EditorTest(harness.ProgramTestCase):
 
-    def launch(self):
-        app = self.start(settings=harness.settings_ini(language="EN"), files=harness.flat_backgrounds())
+    def launch(self, files=None):
+        app = self.start(settings=harness.settings_ini(language="EN"),
+                         files=dict(harness.flat_backgrounds(), **(files or {})))
         app.wait_for_window()
         app.move(300, 120)
         app.wait_for_screen(on_title, what="the title menu")
@@ -483,11 +484,7 @@ class EditorTest(harness.ProgramTestCase):
 
     def test_a_tileset_of_eleven_tiles_opens_and_draws_what_it_holds(self):
         # 64 by 528: tiles 0 to 10. Tile 11 lies past the picture's bottom and draws as nothing.
-        files = dict(harness.flat_backgrounds(), **{"system/images/tilesets/001.png": small_tileset_png(11)})
-        app = self.start(settings=harness.settings_ini(language="EN"), files=files)
-        app.wait_for_window()
-        app.move(300, 120)
-        app.wait_for_screen(on_title, what="the title menu")
+        app = self.launch({"system/images/tilesets/001.png": small_tileset_png(11)})
         fresh = self.enter_editor(app)
         self.assertIsNone(app.message_box())
         self.assertTrue(harness.near(fresh.pixel(100, 70), tile_body(1), 0), "tile 1 everywhere")
