@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/frame.h"
 #include "core/settings.h"
@@ -28,6 +29,7 @@ protected:
         memset((void *)key, 0, KEY_MAX);
         memset(key_held, 0, sizeof key_held);
         clear_key_latches();
+        escape_held_over = false;
     }
     void TearDown() override { SetUp(); }
     // One frame's scan with the given key down or up.
@@ -77,6 +79,35 @@ TEST_F(KeyLatch, ClearingDropsReleasesButNotHeldKeys)
     EXPECT_FALSE(key_released(KEY_A));
     frame(KEY_B, false);
     EXPECT_TRUE(key_released(KEY_B)) << "a key held across a screen change gives its release to the new screen";
+}
+
+// The Esc that ended the screen before is still down: its release reaches nobody, and the next
+// press of Esc is an Esc like any other. (A key the library learns of only late is known to the
+// X server meanwhile; the end-to-end tests hold Esc from before the start for that.)
+TEST_F(KeyLatch, AnEscHeldOverFromTheScreenBeforeGivesNoRelease)
+{
+    const struct {
+        const char *what;
+        std::vector<bool> held;  // Esc as the library sees it, frame by frame, after the screen ended
+    } cases[] = {
+        {"seen down, released later", {true, true, false, false}},
+        {"never seen down", {false, false}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        frame(KEY_ESC, true);
+        key_held[KEY_ESC] = c.held.front();
+        hold_over_escape();
+        for (bool down : c.held) {
+            frame(KEY_ESC, down);
+            EXPECT_FALSE(key_released(KEY_ESC));
+        }
+        EXPECT_FALSE(escape_held_over);
+        frame(KEY_ESC, true);
+        frame(KEY_ESC, false);
+        EXPECT_TRUE(key_released(KEY_ESC)) << "the next Esc is latched";
+    }
 }
 
 TEST_F(KeyLatch, KeysAreLatchedIndependently)

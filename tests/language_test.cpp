@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/frame.h"
+#include "core/settings.h"
 #include "core/startup.h"
+#include "picture_files.h"
 #include "screens/language.h"
 #include "support.h"
 #include "text/font.h"
@@ -114,6 +116,29 @@ TEST_F(LanguageScreen, ShowsItsFixedEnglishTextsWhole)
             EXPECT_EQ(left, 16);
         }
     }
+}
+
+// Held Esc ends the screen before its first frame (no display is set up here to take one), and
+// the release still to come is held over, away from the title menu.
+TEST_F(LanguageScreen, EscHeldAtTheStartEndsItBeforeItsFirstFrame)
+{
+    dir.write("system/images/bg/generic_01.jpg", flat_jpeg(640, 480, {40, 90, 140, 255}));
+    std::string saved_language = language;
+    language = "XX";
+    reset_screen_widgets();
+    key[KEY_ESC] = 1;
+    run_language_selection();
+    key[KEY_ESC] = 0;
+    EXPECT_EQ(language, "XX");
+    EXPECT_TRUE(escape_held_over);
+    for (int slot = 0; slot < BUTTON_SLOTS; ++slot)
+        EXPECT_FALSE(button_pool[slot].active) << "button " << slot;
+    for (int slot = 0; slot < LABEL_SLOTS; ++slot)
+        EXPECT_FALSE(label_pool[slot].active) << "label " << slot;
+    update_key_latches();
+    EXPECT_FALSE(escape_held_over) << "over once Esc is up";
+    EXPECT_FALSE(key_released(KEY_ESC));
+    language = saved_language;
 }
 
 TEST_F(LanguageScreen, MissingOrBrokenBackgroundEndsNamingTheFile)

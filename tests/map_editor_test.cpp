@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/frame.h"
@@ -179,6 +180,72 @@ TEST_F(Editing, ShrunkMapPullsTheViewBackInside)
     EXPECT_EQ(frame(), 100 * TILE_SIZE);
     EXPECT_EQ(editor.scroll_x, 90);
     EXPECT_EQ(editor.scroll_y, 35);
+}
+
+// The dialog shrank the map while a scroll was under way (its menu froze the slide). Whichever
+// way the slide went, the view ends inside the map from the frame's scroll step on: never left
+// of or above the map, never past its last column or row, and never sliding on off it.
+TEST_F(Editing, AScrollUnderWayEndsInsideAShrunkMap)
+{
+    const struct {
+        const char *what;
+        int width, height;
+        int scroll_x, scroll_y, offset_x, offset_y;  // as the menu froze them
+        int rest_x, rest_y;                          // where the view rests after the frame
+    } cases[] = {
+        {"left, map as narrow as the view", 20, 15, 5, 0, 16, 0, 0, 0},
+        {"left, a slide about to end", 20, 15, 1, 0, 24, 0, 0, 0},
+        {"right, map as narrow as the view", 20, 15, 4, 0, -16, 0, 0, 0},
+        {"right, a slide about to end past the new edge", 22, 15, 6, 0, -24, 0, 2, 0},
+        {"up, map as low as the view", 20, 15, 0, 5, 0, 16, 0, 0},
+        {"down, map as low as the view", 20, 15, 0, 4, 0, -16, 0, 0},
+        {"left and up, both shrunk part of the way", 25, 18, 9, 7, 8, 8, 5, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        current_map.width = c.width;
+        current_map.height = c.height;
+        editor.scroll_x = c.scroll_x;
+        editor.scroll_y = c.scroll_y;
+        editor.offset_x = c.offset_x;
+        editor.offset_y = c.offset_y;
+        scroll_delay_x = scroll_delay_y = 0;
+        frame();
+        for (int i = 0; i < 5; i++) {
+            EXPECT_EQ(editor.scroll_x, c.rest_x) << "frame " << i;
+            EXPECT_EQ(editor.scroll_y, c.rest_y) << "frame " << i;
+            EXPECT_EQ(editor.offset_x, 0) << "frame " << i;
+            EXPECT_EQ(editor.offset_y, 0) << "frame " << i;
+            frame();
+        }
+        // The picture is the map's own to every edge: the first and last columns and rows show tile 1.
+        for (auto [x, y] : {std::pair{0, 8}, std::pair{639, 200}, std::pair{300, 0}, std::pair{300, 470}})
+            EXPECT_NE(getpixel(back_buffer, x, y), makecol(0, 0, 0)) << "at " << x << ", " << y;
+    }
+}
+
+// A slide inside the map is left to run: only a view outside the map is pulled back.
+TEST_F(Editing, ASlideInsideTheMapIsLeftAlone)
+{
+    current_map.width = 30;
+    current_map.height = 20;
+    const struct {
+        int scroll_x, scroll_y, offset_x, offset_y;
+    } cases[] = {{1, 0, 8, 0}, {9, 0, -8, 0}, {0, 1, 0, 8}, {0, 4, 0, -8}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scroll_x << ", " << c.scroll_y << " sliding " << c.offset_x << ", "
+                                        << c.offset_y);
+        editor.scroll_x = c.scroll_x;
+        editor.scroll_y = c.scroll_y;
+        editor.offset_x = c.offset_x;
+        editor.offset_y = c.offset_y;
+        scroll_delay_x = scroll_delay_y = 4;
+        for (int i = 0; i < 3; i++)
+            frame();
+        EXPECT_EQ(editor.scroll_x, c.scroll_x - (c.offset_x > 0) + (c.offset_x < 0));
+        EXPECT_EQ(editor.scroll_y, c.scroll_y - (c.offset_y > 0) + (c.offset_y < 0));
+        EXPECT_EQ(editor.offset_x + editor.offset_y, 0);
+    }
 }
 
 TEST_F(Editing, TileKeysStopAtZeroAndTwentyFive)

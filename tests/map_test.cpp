@@ -142,14 +142,47 @@ TEST_F(MapDrawing, GridLinesLieOnTheCellEdgesAndDarkenEachPixelOnce)
 
 TEST_F(MapDrawing, GridFollowsTheOffsets)
 {
-    current_map.show_grid = true;
     draw_map(current_map, 3, 3, -8, 8);
+    draw_grid(current_map, -8, 8);
     int black = makecol(0, 0, 0);
     EXPECT_EQ(at(24, 4), blend_once(tile_top_colour(1), black));  // vertical lines 8 pixels left of 32 x k
     EXPECT_EQ(at(56, 4), blend_once(tile_top_colour(1), black));
     EXPECT_EQ(at(4, 8), blend_once(tile_body_colour(1), black));  // horizontal lines 8 pixels below 32 x k
     EXPECT_EQ(at(32, 4), tile_top_colour(1));
     EXPECT_EQ(at(4, 0), tile_top_colour(1));
+}
+
+// A tileset of tiles 0 to 10 and the top 24 rows of tile 11: tile 10 draws whole, tile 11 only
+// the rows the picture holds, tile 12 nothing. So does the tile preview beside the pointer.
+TEST_F(MapDrawing, ASmallTilesetDrawsWhatItHoldsClipped)
+{
+    BITMAP *full = current_map.tileset;
+    current_map.tileset = create_bitmap(64, 48 * 11 + 24);
+    blit(full, current_map.tileset, 0, 0, 0, 0, 64, current_map.tileset->h);
+    destroy_bitmap(full);
+    for (int r = 0; r < MAP_MAX_CELLS; r++) {
+        current_map.cells[0][2][r] = 10;
+        current_map.cells[0][4][r] = 11;
+        current_map.cells[0][6][r] = 12;
+    }
+    draw_map(current_map, 0, 0, 0, 0);
+    const int black = makecol(0, 0, 0);
+    const struct {
+        const char *what;
+        int column;
+        int rows[4];  // y 4, 12, 20 and 28 within the cell
+    } cases[] = {
+        {"tile 10, whole", 2, {tile_body_colour(10), tile_body_colour(10), tile_top_colour(10), tile_top_colour(10)}},
+        {"tile 11, its top 24 rows", 4, {tile_body_colour(11), black, tile_top_colour(11), tile_top_colour(11)}},
+        {"tile 12, past the picture", 6, {black, black, black, black}},
+        {"tile 1 beside them", 7, {tile_body_colour(1), tile_body_colour(1), tile_top_colour(1), tile_top_colour(1)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int r : {0, 7, 14})
+            for (int i = 0; i < 4; i++)
+                EXPECT_EQ(at(32 * c.column + 16, 32 * r + 4 + 8 * i), c.rows[i]) << "row " << r << ", y " << 4 + 8 * i;
+    }
 }
 
 TEST_F(MapDrawing, ResetEmptiesTheMapButKeepsTheGridSwitch)
@@ -229,6 +262,40 @@ TEST_F(TilesetLoading, MissingTilesetEndsWithMinusOneNamingTheBmp)
     EXPECT_FATAL(load_tileset(current_map, "001"), 255,
                  "Cannot find the map tiles requested\\.\nsystem/images/tilesets/001\\.bmp does not appear to "
                  "exist\\.\n\nCurrently, the engine is not able to handle this error\\.");
+}
+
+// Any picture that holds tile 1 is a tileset; narrower than the tile column, or too short for
+// tile 1, it is refused with its size.
+TEST_F(TilesetLoading, FewerTilesLoadButNoWholeTileIsRefused)
+{
+    const struct {
+        int width, height;
+        const char *refusal;  // NULL when it loads
+    } cases[] = {
+        {64, 528, NULL},
+        {64, 96, NULL},
+        {64, 95, "The picture is 64 by 95 pixels; a tileset needs at least 64 by 96, to hold its first tile\\."},
+        {63, 1248, "The picture is 63 by 1248 pixels"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " by " << c.height);
+        BITMAP *tiles = create_bitmap_ex(24, c.width, c.height);
+        BITMAP *full = make_test_tileset(24);
+        blit(full, tiles, 0, 0, 0, 0, c.width, c.height);
+        destroy_bitmap(full);
+        ASSERT_EQ(save_bitmap("system/images/tilesets/001.png", tiles, NULL), 0);
+        destroy_bitmap(tiles);
+        reset_map(current_map);
+        if (c.refusal) {
+            EXPECT_FATAL(load_tileset(current_map, "001"), 255,
+                         std::string("The map tiles in system/images/tilesets/001\\.png are too small\\.\n") + c.refusal);
+            continue;
+        }
+        load_tileset(current_map, "001");
+        ASSERT_NE(current_map.tileset, nullptr);
+        EXPECT_EQ(current_map.tileset->h, c.height);
+        EXPECT_EQ(tile_one_body(), tile_body_colour(1));
+    }
 }
 
 TEST_F(TilesetLoading, UndecodableTilesetEndsWithAnErrorNamingTheFile)

@@ -291,11 +291,11 @@ const PictureCase CASES[] = {
          return Made{whole.substr(0, whole.size() / 2), {}};
      },
      "^Cannot find the button picture system/images/buttons/t_u\\.png, or it may be corrupt\\.$"},
-    {"too_short_for_every_tile", TILESET, false,
-     [](const Image &s, bool) { return Made{plain_png(cropped(s, 64, 1247)), {}}; },
-     "^The map tiles in system/images/tilesets/001\\.png are too small\\.\nThe picture is 64 by 1247 pixels; "
-     "the editor's tiles 1 to 25 need at least 64 by 1248\\.$"},
-    {"too_narrow_for_every_tile", TILESET, true,
+    {"too_short_for_one_tile", TILESET, false,
+     [](const Image &s, bool) { return Made{plain_png(cropped(s, 64, 95)), {}}; },
+     "^The map tiles in system/images/tilesets/001\\.png are too small\\.\nThe picture is 64 by 95 pixels; "
+     "a tileset needs at least 64 by 96, to hold its first tile\\.$"},
+    {"too_narrow_for_one_tile", TILESET, true,
      [](const Image &s, bool) { return Made{bmp_file(cropped(s, 63, 1248), 24), {}}; },
      "^The map tiles in system/images/tilesets/001\\.bmp are too small\\."},
     {"too_large", BUTTON, false,

@@ -82,6 +82,20 @@ TEST_F(TextLookup, LoadsFromTheLanguageFolderAndAnswersByExactKey)
     EXPECT_EQ(get_text(screen_text, "missing"), "");
 }
 
+// Slot numbers as other modules see them: the first of two equal keys, and free slots compared too.
+TEST_F(TextLookup, FindsTheFirstSlotHoldingTheKey)
+{
+    clear_text_table(screen_text);
+    for (const char *key : {"quit", "ver", "ver", " quit"})
+        add_text_entry(screen_text, key, "value");
+    const struct {
+        const char *key;
+        int slot;
+    } cases[] = {{"quit", 0}, {"ver", 1}, {" quit", 3}, {"Quit", -1}, {"quit ", -1}, {"", 4}};
+    for (const auto &c : cases)
+        EXPECT_EQ(find_text_entry(screen_text, c.key), c.slot) << "key \"" << c.key << "\"";
+}
+
 TEST_F(TextLookup, ReloadingReplacesTheWholeTable)
 {
     language = "EN";

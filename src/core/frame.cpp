@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/fatal.h"
+#include "core/platform.h"
 #include "core/present.h"
 #include "core/settings.h"
 #include "core/signals.h"
@@ -21,6 +22,7 @@ int fps_frame_count = 0;
 int fps_shown = 0;
 unsigned char key_held[KEY_LATCH_SIZE];
 unsigned char key_release_latch[KEY_LATCH_SIZE];
+bool escape_held_over = false;
 
 // The overlay box, corners inclusive, and where its text is centred.
 const int FPS_BOX_LEFT = 8;
@@ -120,10 +122,29 @@ void clear_key_latches()
         key_release_latch[k] = 0;
 }
 
+void hold_over_escape()
+{
+    escape_held_over = true;
+}
+
+// The library may learn of a key held since before its window opened only late, or never, so
+// the X server is asked too; until both say Esc is up its release is nobody's.
+static void settle_held_over_escape()
+{
+    if (!escape_held_over)
+        return;
+    key_held[KEY_ESC] = 0;
+    if (!key[KEY_ESC] && !escape_held_on_display())
+        escape_held_over = false;
+}
+
 // A key that goes down and up again between two scans is never seen.
 void update_key_latches()
 {
+    settle_held_over_escape();
     for (int k = 0; k < KEY_MAX && k < KEY_LATCH_SIZE; k++) {
+        if (k == KEY_ESC && escape_held_over)
+            continue;
         if (key[k])
             key_held[k] = 1;
         if (!key[k] && key_held[k]) {

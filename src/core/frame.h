@@ -12,6 +12,7 @@ extern int fps_frame_count;            // frames counted since the last whole se
 extern int fps_shown;                  // frames of the last whole second, shown by the overlay
 extern unsigned char key_held[KEY_LATCH_SIZE];           // 1 while a key is seen down
 extern unsigned char key_release_latch[KEY_LATCH_SIZE];  // 1 for a release not yet consumed
+extern bool escape_held_over;  // Esc still down from a screen that ended on it; its release is not latched
 
 void refresh_frame();
 // The pointer drawn into back_buffer at the mouse position for the copy to the display, and taken out again.
@@ -25,6 +26,8 @@ int open_screen_over(int (*screen)(), int (*rebuild)());
 bool key_released(int code);
 void clear_key_latches();
 void update_key_latches();
+// The Esc that ended a screen is still down: the screens after it never see its release.
+void hold_over_escape();
 void frame_timer_tick();
 void second_timer_tick();
 void wait_for_frame_tick();

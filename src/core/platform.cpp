@@ -12,6 +12,11 @@ bool shift_held_on_display()
     return (GetAsyncKeyState(VK_LSHIFT) | GetAsyncKeyState(VK_RSHIFT)) & 0x8000;
 }
 
+bool escape_held_on_display()
+{
+    return GetAsyncKeyState(VK_ESCAPE) & 0x8000;
+}
+
 // A Windows window is matched to its shortcut by the program file, not by a class name.
 void name_window_class()
 {
@@ -57,16 +62,27 @@ static bool keycode_down(Display *display, const char keys[32], KeySym symbol)
     return code != 0 && (keys[code / 8] & (1 << (code % 8)));
 }
 
-bool shift_held_on_display()
+// True when the X server reports either key down; false when it cannot be asked.
+static bool held_on_display(KeySym first, KeySym second)
 {
     Display *display = XOpenDisplay(NULL);
     if (!display)
         return false;
     char keys[32];
     XQueryKeymap(display, keys);
-    bool held = keycode_down(display, keys, XK_Shift_L) || keycode_down(display, keys, XK_Shift_R);
+    bool held = keycode_down(display, keys, first) || keycode_down(display, keys, second);
     XCloseDisplay(display);
     return held;
+}
+
+bool shift_held_on_display()
+{
+    return held_on_display(XK_Shift_L, XK_Shift_R);
+}
+
+bool escape_held_on_display()
+{
+    return held_on_display(XK_Escape, XK_Escape);
 }
 
 // Desktops match a window to its menu entry by the class (StartupWMClass in the desktop entry);

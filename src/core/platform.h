@@ -7,6 +7,8 @@
 // True when the system reports either shift key down. Allegro's X11 keyboard
 // misses keys that were already held before its window got focus.
 bool shift_held_on_display();
+// The same for Esc.
+bool escape_held_on_display();
 
 // Gives the program's window its own class, quillbrook/Quillbrook, as the desktop entry expects.
 void name_window_class();

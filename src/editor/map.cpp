@@ -13,8 +13,9 @@ Map current_map;
 const int DRAWN_ROWS = VIEW_ROWS + 2;
 const int DRAWN_COLUMNS = VIEW_COLUMNS + 2;
 const int TILE_OVERHANG = TILE_IMAGE_HEIGHT - TILE_SIZE;
+// The least picture that is a tileset: the column of tiles, down to the foot of tile 1.
 const int TILESET_MIN_WIDTH = TILESET_COLUMN_X + TILE_SIZE;
-const int TILESET_MIN_HEIGHT = TILE_IMAGE_HEIGHT * (HIGHEST_TILE + 1);
+const int TILESET_MIN_HEIGHT = TILE_IMAGE_HEIGHT * 2;
 
 int reset_map(Map &map)
 {
@@ -46,7 +47,8 @@ int clear_map_cells(Map &map)
 }
 
 // The PNG wins over the BMP; a missing tileset ends the program, as does one that cannot be decoded
-// or is too small for the tiles the editor offers.
+// or is no tileset at all. One with fewer tiles than the editor offers is fine: draw_map clips the
+// tiles it lacks to what the picture holds, and wholly missing ones draw as empty cells.
 int load_tileset(Map &map, const std::string &name)
 {
     std::string path = DATA_FOLDER TILESET_FOLDER + name + ".png";
@@ -60,12 +62,11 @@ int load_tileset(Map &map, const std::string &name)
     map.tileset =
         load_picture_or_stop(path.c_str(), "Cannot read the map tiles in %s.\nThe file is damaged or not an image.");
     replace_colour(map.tileset, makecol(255, 128, 255), makecol(255, 0, 255));
-    // Refused here, once, rather than drawn as empty cells wherever a tile the picture lacks is painted.
     if (map.tileset->w < TILESET_MIN_WIDTH || map.tileset->h < TILESET_MIN_HEIGHT)
         fatal_error(EXIT_MISSING_FILE,
-                    "The map tiles in %s are too small.\nThe picture is %d by %d pixels; the editor's tiles 1 to %d "
-                    "need at least %d by %d.",
-                    path.c_str(), map.tileset->w, map.tileset->h, HIGHEST_TILE, TILESET_MIN_WIDTH, TILESET_MIN_HEIGHT);
+                    "The map tiles in %s are too small.\nThe picture is %d by %d pixels; a tileset needs at least "
+                    "%d by %d, to hold its first tile.",
+                    path.c_str(), map.tileset->w, map.tileset->h, TILESET_MIN_WIDTH, TILESET_MIN_HEIGHT);
     return 0;
 }
 
@@ -78,7 +79,8 @@ static int cell_at(const Map &map, int layer, int column, int row)
 }
 
 // Each cell gets its top edge and the rest of its left edge, so every grid pixel is darkened once.
-static int draw_grid(int offset_x, int offset_y)
+// The lines cover the whole view whatever the map's size, which the dialog keeps at least as large.
+int draw_grid(Map &, int offset_x, int offset_y)
 {
     int black = makecol(0, 0, 0);
     drawing_mode(DRAW_MODE_TRANS, NULL, 0, 0);
@@ -109,7 +111,7 @@ int draw_map(Map &map, int scroll_x, int scroll_y, int offset_x, int offset_y)
         }
     }
     if (map.show_grid)
-        draw_grid(offset_x, offset_y);
+        draw_grid(map, offset_x, offset_y);
     return 0;
 }
 

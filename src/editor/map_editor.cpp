@@ -77,13 +77,24 @@ static int update_map_cursor(MapEditor &editor)
     return 0;
 }
 
-// Only an upper bound: the dialog never lets the map be smaller than the view.
+// One axis of the view: past either end of the map it moves to that end and rests there, and a
+// slide that would carry it past an end is dropped.
+static void keep_axis_in_map(int &scroll, int &offset, int last)
+{
+    int inside = scroll > last ? last : scroll;
+    if (inside < 0)
+        inside = 0;
+    if (inside != scroll || (offset > 0 && inside == 0) || (offset < 0 && inside >= last))
+        offset = 0;
+    scroll = inside;
+}
+
+// The dialog can shrink the map under the view, even while a scroll is under way, so this runs
+// after the frame's scroll step: no column or row outside the map ever shows.
 static int keep_view_in_map(MapEditor &editor)
 {
-    if (editor.scroll_x > current_map.width - VIEW_COLUMNS)
-        editor.scroll_x = current_map.width - VIEW_COLUMNS;
-    if (editor.scroll_y > current_map.height - VIEW_ROWS)
-        editor.scroll_y = current_map.height - VIEW_ROWS;
+    keep_axis_in_map(editor.scroll_x, editor.offset_x, current_map.width - VIEW_COLUMNS);
+    keep_axis_in_map(editor.scroll_y, editor.offset_y, current_map.height - VIEW_ROWS);
     return 0;
 }
 
@@ -233,7 +244,11 @@ int enter_map_editor(MapEditor &editor)
 
 int run_map_editor()
 {
-    MapEditor &editor = editor_state;
+    return map_editor_loop(editor_state);
+}
+
+int map_editor_loop(MapEditor &editor)
+{
     enter_map_editor(editor);
     while (!editor.quit) {
         draw_editing_frame(editor);
@@ -258,8 +273,8 @@ int draw_editing_frame(MapEditor &editor)
 
 int handle_editing_input(MapEditor &editor)
 {
-    keep_view_in_map(editor);
     advance_scroll(editor);
+    keep_view_in_map(editor);
     request_scrolls(editor);
     paint_or_pick(editor);
     choose_tile(editor);

@@ -22,6 +22,7 @@ extern int scroll_delay_x;      // frames until the next horizontal scroll may s
 extern int scroll_delay_y;      // frames until the next vertical scroll may start
 
 int run_map_editor();
+int map_editor_loop(MapEditor &editor);  // the editing screen, until the menu's quit
 
 int enter_map_editor(MapEditor &editor);  // a fresh map, the editor's texts and its tileset
 

@@ -132,7 +132,12 @@ int close_map_properties(MapPropertiesDialog &dialog)
 
 int run_map_properties()
 {
-    MapPropertiesDialog &dialog = properties_dialog;
+    return map_properties_loop(properties_dialog);
+}
+
+// Modal: only okay ends it; Esc and Enter just leave a text field.
+int map_properties_loop(MapPropertiesDialog &dialog)
+{
     build_map_properties(dialog);
     while (!button_clicked(PROPERTIES_OKAY)) {
         draw_properties_backdrop(dialog);

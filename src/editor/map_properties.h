@@ -31,6 +31,7 @@ const int PROPERTIES_TITLE_PANEL = 1;  // behind the title
 extern MapPropertiesDialog properties_dialog;  // its backdrop exists only while the dialog is open
 
 int run_map_properties();
+int map_properties_loop(MapPropertiesDialog &dialog);  // the dialog, until okay; leaves the pools empty
 int build_map_properties(MapPropertiesDialog &dialog);
 int handle_size_clicks();                                // the arrow buttons' clicks of this frame
 int close_map_properties(MapPropertiesDialog &dialog);  // frees the backdrop and every widget

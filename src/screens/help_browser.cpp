@@ -81,7 +81,11 @@ void open_clicked_topic(HelpView &view)
 
 int open_help(const std::string &topic)
 {
-    HelpView &view = help_view;
+    return run_help_browser(help_view, topic);
+}
+
+int run_help_browser(HelpView &view, const std::string &topic)
+{
     BITMAP *backdrop = create_bitmap(SCREEN_W, SCREEN_H);
     load_text_table(screen_text, "html");
     view.base_path = std::string(DATA_FOLDER) + TEXT_FOLDER + language + "/" + MANUAL_FOLDER;

@@ -14,6 +14,9 @@ enum HelpSlot {
     HELP_ABOUT,
 };
 
-int open_help(const std::string &topic);
+int open_help(const std::string &topic);  // the browser on help_view
+// The browser on page slot 0 of view, opened at topic; returns when the user closes it.
+// The widget pools should be empty when it starts, and are left empty.
+int run_help_browser(HelpView &view, const std::string &topic);
 
 #endif

@@ -7,6 +7,7 @@
 #include "core/frame.h"
 #include "core/paths.h"
 #include "core/picture.h"
+#include "core/platform.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "text/font.h"
@@ -80,23 +81,17 @@ std::string chosen_language()
     return "";
 }
 
-// Esc is read held, not released, so its release is still to come when this screen
-// leaves; swallow it here, or the title menu would take it as its own Esc and quit.
-static void let_go_of_escape()
-{
-    while (key[KEY_ESC])
-        rest(1);
-    update_key_latches();
-}
-
+// Esc ends the screen while it is held, so its release is still to come and belongs to this
+// screen, not to the title menu, which would take it as its own Esc and quit. An Esc held since
+// before the window opened is known to the X server at once and to the library only later, so
+// the server is asked before the first frame.
 void run_language_selection()
 {
     build_language_selection();
     BITMAP *background =
         load_picture_or_stop(LANGUAGE_BACKGROUND_PATH, "Cannot find the %s file, or it may be corrupt.");
-    for (;;) {
-        if (key[KEY_ESC])
-            break;
+    bool escape = key[KEY_ESC] || escape_held_on_display();
+    while (!escape) {
         blit(background, back_buffer, 0, 0, 0, 0, background->w, background->h);
         refresh_frame();
         std::string code = chosen_language();
@@ -104,9 +99,10 @@ void run_language_selection()
             language = code;
             break;
         }
+        escape = key[KEY_ESC];
     }
     destroy_bitmap(background);
     reset_screen_widgets();
-    let_go_of_escape();
-    clear_key_latches();
+    if (escape)
+        hold_over_escape();
 }

@@ -103,7 +103,7 @@ int add_text_entry(TextTable &table, const std::string &key, const std::string &
 }
 
 // Free slots take part too: an empty key finds the first free slot.
-static int find_text_entry(const TextTable &table, const std::string &key)
+int find_text_entry(const TextTable &table, const std::string &key)
 {
     for (int i = 0; i < TEXT_TABLE_SLOTS; i++)
         if (table.keys[i] == key)

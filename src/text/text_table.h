@@ -19,6 +19,7 @@ int load_text_table(TextTable &table, const std::string &name);
 void read_text_entries(TextTable &table, FILE *file);
 int clear_text_table(TextTable &table);
 int add_text_entry(TextTable &table, const std::string &key, const std::string &value);
+int find_text_entry(const TextTable &table, const std::string &key);  // the first slot with that key, or -1
 std::string get_text(const TextTable &table, const std::string &key);
 
 #endif

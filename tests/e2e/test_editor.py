@@ -6,8 +6,10 @@ it came from shifted by one cell.
 """
 
 import os
+import struct
 import sys
 import time
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -78,14 +80,37 @@ def about_half(darker, lighter, tolerance=3):
     return all(abs(d - l / 2) <= tolerance for d, l in zip(darker, lighter))
 
 
+def tile_top(tile):
+    return (200, 8 * tile, 0)
+
+
+def tile_body(tile):
+    return (0, 8 * tile, 200)
+
+
+def small_tileset_png(tiles):
+    """A tileset PNG of tiles 0 to tiles - 1, each its 16 overhang rows in tile_top, its cell in tile_body."""
+    rows = []
+    for y in range(48 * tiles):
+        tile, inside = divmod(y, 48)
+        colour = bytes(tile_top(tile) if inside < 16 else tile_body(tile))
+        rows.append(b"\0" + bytes((0, 255, 0)) * 32 + colour * 32)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 64, 48 * tiles, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
+
+
 def on_title(picture):
     return harness.near(picture.pixel(*TITLE_SPOT), harness.TITLE_BACKGROUND)
 
 
 class EditorTest(harness.ProgramTestCase):
 
-    def launch(self):
-        app = self.start(settings=harness.settings_ini(language="EN"), files=harness.flat_backgrounds())
+    def launch(self, files=None):
+        app = self.start(settings=harness.settings_ini(language="EN"),
+                         files=dict(harness.flat_backgrounds(), **(files or {})))
         app.wait_for_window()
         app.move(300, 120)
         app.wait_for_screen(on_title, what="the title menu")
@@ -393,23 +418,7 @@ class EditorTest(harness.ProgramTestCase):
         app.wait_for_screen(lambda p: p.same_as(fresh), what="editing")
 
         # Escape while the view slides back to the left: the menu opens with the picture shifted.
-        # Every cell holds the same tile, so only a picture caught between two cells differs from
-        # one at rest; on a slow machine the slide may end first, and the test tries again.
-        strip = (0, 0, MENU_SHADE[0] - 1, 479)
-        for attempt in range(4):
-            app.hold("Right", 2.0)  # to the last column
-            at_rest = self.editing(app, "scrolled")
-            app.key_down("Left")
-            app.wait_for_screen(lambda p: not p.same_as(at_rest, strip), what="the view to slide")
-            app.tap("Escape")
-            sliding = app.wait_until_still()
-            app.key_up("Left")
-            if not sliding.same_as(at_rest, strip):
-                break
-            app.tap("Escape")
-            app.wait_for_screen(lambda p: p.same_as(at_rest), what="editing again")
-        app.save(sliding, "menu-mid-scroll")
-        self.assertFalse(sliding.same_as(at_rest, strip), "the menu froze a scroll under way")
+        self.freeze_a_slide_to_the_left(app)
 
         app.click_button(MENU_BUTTONS["quit"])
         app.move(300, 120)
@@ -420,6 +429,81 @@ class EditorTest(harness.ProgramTestCase):
         self.assert_same(self.editing(app), fresh, message="a new visit shows the first tile everywhere, "
                                                           "the left column too, at rest")
         self.assert_same(again, fresh, message="from its first picture on")
+
+    def freeze_a_slide_to_the_left(self, app):
+        """From the map's last column, holds Left and opens the menu while the view slides; returns
+        the menu's picture, a scroll frozen under way. Every cell holds the same tile, so only a
+        picture caught between two cells differs from one at rest, and a slide over a few columns
+        may end between two looks at the screen: Esc goes at once, and when the menu shows a view
+        at rest the test tries again."""
+        strip = (0, 0, MENU_SHADE[0] - 1, 479)
+        for attempt in range(6):
+            app.hold("Right", 2.0)
+            at_rest = self.editing(app, "scrolled")
+            app.key_down("Left")
+            app.tap("Escape", hold=0.05)
+            sliding = app.wait_until_still()
+            app.key_up("Left")
+            if not sliding.same_as(at_rest, strip):
+                app.save(sliding, "menu-mid-scroll")
+                return sliding
+            app.tap("Escape")
+            app.wait_for_screen(lambda p: p.same_as(at_rest), what="editing again")
+        self.fail("the menu never froze a scroll under way")
+
+    def test_a_map_shrunk_under_a_frozen_scroll_is_shown_from_its_first_column(self):
+        app = self.launch()
+        self.enter_editor(app)
+        fresh = self.editing(app, "fresh")
+        self.open_dialog(app, self.open_menu(app, fresh))
+        for _ in range(5):
+            self.click_in_dialog(app, WIDTH_UP)
+        self.click_in_dialog(app, OKAY)
+        app.click_button(MENU_BUTTONS["continue"])
+        app.move(*PARK)
+        app.wait_for_screen(lambda p: p.same_as(fresh), what="editing a map of 25 columns")
+
+        # Back to 20 columns while the menu holds a slide from column 5 toward column 4.
+        self.open_dialog(app, self.freeze_a_slide_to_the_left(app))
+        for _ in range(5):
+            self.click_in_dialog(app, WIDTH_DOWN)
+        self.click_in_dialog(app, OKAY)
+        app.click_button(MENU_BUTTONS["continue"])
+        app.move(*PARK)
+        app.wait_for_screen(lambda p: p.same_as(fresh, (64, 0, 511, 479)), what="editing again")
+        settled = self.editing(app, "settled")
+        time.sleep(0.5)
+        self.assert_same(self.editing(app), settled, message="the view is at rest")
+        self.assert_same(settled, fresh, message="the whole map at rest, its first column at the left edge")
+
+        # Clicks in the left column paint the map's first column.
+        self.paint_at(app, 0, 7)
+        painted = self.editing(app, "painted")
+        self.assertTrue(painted.uniform(cell_box(0, 7)) and painted.pixel(*cell_box(0, 7)[:2]) == (0, 0, 0),
+                        "tile 0 empties the cell at the left edge")
+
+    def test_a_tileset_of_eleven_tiles_opens_and_draws_what_it_holds(self):
+        # 64 by 528: tiles 0 to 10. Tile 11 lies past the picture's bottom and draws as nothing.
+        app = self.launch({"system/images/tilesets/001.png": small_tileset_png(11)})
+        fresh = self.enter_editor(app)
+        self.assertIsNone(app.message_box())
+        self.assertTrue(harness.near(fresh.pixel(100, 70), tile_body(1), 0), "tile 1 everywhere")
+        app.tap(*["KP_Add"] * 10)
+        self.paint_at(app, 3, 4)
+        app.tap("KP_Add")
+        self.paint_at(app, 8, 4)
+        painted = self.editing(app, "painted")
+        app.save(painted, "eleven-tiles")
+        self.assertTrue(app.running())
+        expected = {
+            "tile 10, whole": ((3 * CELL + 16, 4 * CELL + 4), tile_body(10)),
+            "its overhang on the cell above": ((3 * CELL + 16, 3 * CELL + 20), tile_top(10)),
+            "tile 11: the row below reaching up": ((8 * CELL + 16, 4 * CELL + 20), tile_top(1)),
+            "tile 11: nothing else": ((8 * CELL + 16, 4 * CELL + 4), (0, 0, 0)),
+            "the cell above tile 11 uncovered": ((8 * CELL + 16, 3 * CELL + 20), tile_body(1)),
+        }
+        for what, (xy, colour) in expected.items():
+            self.assertEqual(painted.pixel(*xy), colour, what)
 
     def test_a_missing_tileset_ends_with_its_message_and_status_255(self):
         app = self.start(settings=harness.settings_ini(language="EN"), files=harness.flat_backgrounds(),

@@ -89,6 +89,28 @@ class TitleTest(harness.ProgramTestCase):
                 self.assertEqual(app.wait_exit(), 0)
                 app.shutdown()
 
+    def test_escape_held_from_before_the_start_gives_the_title_menu_at_once(self):
+        # The old screen drew itself and froze until Esc came up: the menu must come while Esc is
+        # still down, with no picture of the language screen on the way, and stay after the release.
+        app = self.start(settings=harness.settings_ini(language="XX"), files=FLAT_BACKGROUNDS,
+                         hold_keys=("Escape",))
+        app.wait_for_window()
+        seen = []
+
+        def title_shown(picture):
+            seen.append(picture)
+            return showing(TITLE_BACKGROUND)(picture)
+        app.wait_for_screen(title_shown, what="the title menu while Esc is held")
+        self.assertFalse(any(showing(LANGUAGE_BACKGROUND)(p) for p in seen), "no language screen was shown")
+        self.assertTrue(app.running())
+        time.sleep(0.5)
+        app.release_holds()
+        time.sleep(1.0)
+        self.assertTrue(app.running(), "the release of the Esc held at the start does not end the menu")
+        self.title_picture(app)  # still the menu
+        app.tap("Escape")
+        self.assertEqual(app.wait_exit(), 0, "the next Esc ends the menu")
+
     def test_language_screen_greets_in_its_own_words(self):
         # Each label is read back pixel by pixel against the same text laid out from the shipped
         # font sheet, so a wrong word, a missing glyph or a shifted line all show.
