@@ -2,6 +2,8 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include "core/picture.h"
+
 namespace {
 
 const char *const TILESET_PATH = "system/images/tilesets/001.png";
@@ -48,7 +50,11 @@ class TilesetFile : public ::testing::Test {
 protected:
     static BITMAP *sheet;
 
-    static void SetUpTestSuite() { sheet = load_bitmap(TILESET_PATH, NULL); }
+    static void SetUpTestSuite()
+    {
+        std::string why;
+        sheet = load_picture(TILESET_PATH, "cannot load %s", why);
+    }
     static void TearDownTestSuite()
     {
         if (sheet)
