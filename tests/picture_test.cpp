@@ -673,6 +673,7 @@ TEST(PictureRegressions, EveryKeptFileGivesAPictureOrItsMessage)
 {
     const std::string folder = QB_SOURCE_DIR "/tests/pictures/regress/";
     const std::map<std::string, const char *> expected = {
+        {"fuzz_bmp_zero_bits_a_pixel.bmp", NULL},
         {"jpeg_chroma_sampled_finer_than_luma.jpg", NULL},
         {"jpeg_cut_in_its_scan.jpg", NULL},
         {"jpeg_garbled_scan.jpg", NULL},

@@ -3,6 +3,8 @@
 # Pillow's CMYK JPEG, and in regress/ the kinds of file that once crashed the decoders
 #
 # Run from anywhere with /usr/bin/python3 (needs Pillow); the files are the same on every run.
+# Files in regress/ whose names begin with fuzz_ are inputs the picture fuzzer found, kept as it
+# wrote them; this tool leaves them alone.
 # Each regression file is named after what is wrong with it: run-length coded BMPs whose runs,
 # literals or moves leave the picture (past the right edge, the top row or the end of a row),
 # and JPEGs with sampling factors, channel counts, sizes or data that make no sense.

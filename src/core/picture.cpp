@@ -389,8 +389,9 @@ void read_bmp_header(FILE *file, long file_size, PictureHeader &h)
     if (h.bmp_compression == BMP_RLE8 || h.bmp_compression == BMP_RLE4) {
         h.damaged = bits != (h.bmp_compression == BMP_RLE8 ? 8 : 4);
     } else if (h.bmp_compression == BMP_UNCOMPRESSED || h.bmp_compression == BMP_BIT_FIELDS) {
+        bool known_bits = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
         long long row_bytes = ((long long)h.width * bits + 31) / 32 * 4;
-        h.damaged = h.data_offset + row_bytes * h.height > file_size;
+        h.damaged = !known_bits || h.data_offset + row_bytes * h.height > file_size;
     } else if (h.unsupported.empty()) {
         h.unsupported = "it is compressed in a way the loader does not read";
     }
