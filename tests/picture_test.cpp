@@ -707,6 +707,8 @@ TEST(PictureRegressions, EveryKeptFileGivesAPictureOrItsMessage)
         } else {
             EXPECT_EQ(b, nullptr);
             EXPECT_EQ(why, "cannot load " + path);
+            if (b)
+                destroy_bitmap(b);
         }
     }
     EXPECT_EQ(seen, (int)expected.size());
