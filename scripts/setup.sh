@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 echo "Checking the Debian packages Quillbrook needs..."
-packages=(build-essential cmake pkg-config liballegro4-dev libloadpng4-dev libjpgalleg4-dev libx11-dev
+packages=(build-essential cmake pkg-config liballegro4-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libx11-dev
           libgtest-dev libbenchmark-dev python3 xvfb xauth xdotool imagemagick x11-utils valgrind)
 scripts/need_packages.sh "${packages[@]}"
 

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "core/picture.h"
+
 namespace {
 
 const int MASK_COLOUR_24 = 0xFF00FF;  // magenta as read back with getpixel at 32 bits
@@ -33,7 +35,11 @@ const ButtonCase BUTTON_CASES[] = {
 // Owns one loaded picture for the length of a check.
 struct Picture {
     BITMAP *bmp;
-    explicit Picture(const std::string &path) : bmp(load_bitmap(path.c_str(), NULL)) {}
+    explicit Picture(const std::string &path)
+    {
+        std::string why;
+        bmp = load_picture(path.c_str(), "cannot load %s", why);
+    }
     ~Picture()
     {
         if (bmp)

@@ -1,6 +1,8 @@
 // picture_test.cpp -- pictures as paint programs save them, made from the shipped ones, loaded in every role
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -29,7 +31,8 @@ unsigned char grey_of(const Rgba &p)
 Image read_shipped(const char *path)
 {
     Image image;
-    BITMAP *b = load_bitmap(path, NULL);
+    std::string why;
+    BITMAP *b = load_picture(path, "cannot load %s", why);
     if (!b)
         return image;
     image.w = b->w;
@@ -520,9 +523,9 @@ struct JpegCase {
     const char *refusal;  // the end of the message, or NULL when it loads
 };
 
-// The decoder draws baseline and progressive JPEGs of grey or YCbCr with luminance sampled up to
-// twice the chroma each way; the rest is refused with the reason before anything is decoded.
-TEST_F(PictureLoader, JpegsTheDecoderDrawsRightAreLoadedTheOthersRefusedSayingWhy)
+// libjpeg reads every sampling and any opening segment; what it cannot read is refused with the
+// reason, and a damaged file with the caller's message.
+TEST_F(PictureLoader, JpegsAreDecodedInEverySamplingOrRefusedSayingWhy)
 {
     const Rgba colour = {200, 120, 40, 255};
     const JpegCase cases[] = {
@@ -530,19 +533,18 @@ TEST_F(PictureLoader, JpegsTheDecoderDrawsRightAreLoadedTheOthersRefusedSayingWh
         {"4:2:2", flat_jpeg(100, 60, colour, 3, 0x21), NULL},
         {"4:4:0", flat_jpeg(100, 60, colour, 3, 0x12), NULL},
         {"4:2:0", flat_jpeg(100, 60, colour, 3, 0x22), NULL},
+        {"4:1:1", flat_jpeg(100, 60, colour, 3, 0x41), NULL},
+        {"1:4", flat_jpeg(100, 60, colour, 3, 0x14), NULL},
         {"extended sequential", flat_jpeg(100, 60, colour, 3, 0x22, 0xC1), NULL},
-        {"4:1:1", flat_jpeg(100, 60, colour, 3, 0x41), "not a supported JPEG: its colour is subsampled 4:1:1."},
-        {"1:4", flat_jpeg(100, 60, colour, 3, 0x14), "not a supported JPEG: its colour is subsampled 1x4, 1x1, 1x1."},
-        {"CMYK", flat_jpeg(100, 60, colour, 4), "not a supported JPEG: its colours are CMYK."},
+        {"no header segment", flat_jpeg(100, 60, colour, 3, 0x11, 0xC0, 8, false), NULL},
         {"12 bits", flat_jpeg(100, 60, colour, 3, 0x11, 0xC1, 12),
          "not a supported JPEG: it has 12 bits a colour channel, not 8."},
-        {"arithmetic", flat_jpeg(100, 60, colour, 3, 0x11, 0xC9),
-         "not a supported JPEG: it is lossless, hierarchical or arithmetic-coded."},
-        {"no header segment", flat_jpeg(100, 60, colour, 3, 0x11, 0xC0, 8, false),
-         "not a supported JPEG: it does not begin with a JFIF or Exif header."},
+        {"lossless", flat_jpeg(100, 60, colour, 3, 0x11, 0xC3),
+         "not a supported JPEG: it is lossless or hierarchical."},
         {"too large", flat_jpeg(4097, 8, colour), "is too large: it is 4097 by 8 pixels, and pictures of at most "
                                                   "4096 by 4096 can be loaded."},
-        {"cut short", flat_jpeg(100, 60, colour).substr(0, 120), "cannot load p.jpg"},
+        {"cut short in its header", flat_jpeg(100, 60, colour).substr(0, 120), "cannot load p.jpg"},
+        {"cut short in its data", flat_jpeg(100, 60, colour).substr(0, 300), "cannot load p.jpg"},
     };
     for (const JpegCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -556,6 +558,8 @@ TEST_F(PictureLoader, JpegsTheDecoderDrawsRightAreLoadedTheOthersRefusedSayingWh
             continue;
         }
         ASSERT_NE(b, nullptr) << why;
+        EXPECT_EQ(b->w, 100);
+        EXPECT_EQ(b->h, 60);
         int off = 0;
         for (int y = 0; y < b->h; y++)
             for (int x = 0; x < b->w; x++) {
@@ -566,6 +570,158 @@ TEST_F(PictureLoader, JpegsTheDecoderDrawsRightAreLoadedTheOthersRefusedSayingWh
         EXPECT_EQ(off, 0) << "pixels off the colour";
         destroy_bitmap(b);
     }
+}
+
+std::string read_file(const char *path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Pillow's CMYK JPEG carries Adobe's marker and stores its inks inverted, as Photoshop does; the
+// same data without the marker reads as plain inks. Pillow shows the first as (198, 114, 46).
+TEST_F(PictureLoader, CmykJpegsAreInvertedWhenAdobesMarkerSaysSo)
+{
+    std::string adobe = read_file(QB_SOURCE_DIR "/tests/pictures/cmyk_adobe.jpg");
+    size_t marker = adobe.find("\xFF\xEE");
+    ASSERT_NE(marker, std::string::npos) << "no Adobe segment in the test picture";
+    size_t length = (unsigned char)adobe[marker + 2] << 8 | (unsigned char)adobe[marker + 3];
+    std::string plain = adobe.substr(0, marker) + adobe.substr(marker + 2 + length);
+    struct {
+        const char *name;
+        std::string file;
+        Rgba expected;
+    } cases[] = {{"Adobe", adobe, {198, 114, 46, 255}}, {"plain", plain, {3, 19, 31, 255}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BITMAP *b = load(c.file, "p.jpg");
+        ASSERT_NE(b, nullptr) << why;
+        int p = getpixel(b, 5, 3);
+        EXPECT_NEAR(getr(p), c.expected.r, 1);
+        EXPECT_NEAR(getg(p), c.expected.g, 1);
+        EXPECT_NEAR(getb(p), c.expected.b, 1);
+        destroy_bitmap(b);
+    }
+}
+
+struct RleCase {
+    const char *name;
+    int bits;            // 8 or 4
+    std::string stream;  // the coded pixels, bottom row first
+    const char *rows;    // the indices decoded, top row first, one hex digit each; NULL when refused
+};
+
+std::string rle_bmp(int w, int h, int bits, const std::string &stream)
+{
+    std::string palette;
+    for (int i = 0; i < 16; i++)
+        palette += std::string{(char)(i * 16), (char)(i * 8), (char)(255 - i * 16), '\0'};  // blue, green, red
+    auto le = [](uint32_t v, int bytes) {
+        std::string s;
+        for (int i = 0; i < bytes; i++)
+            s += (char)(v >> (8 * i) & 0xFF);
+        return s;
+    };
+    std::string info = le(40, 4) + le(w, 4) + le(h, 4) + le(1, 2) + le(bits, 2) + le(bits == 8 ? 1 : 2, 4) +
+                       le((uint32_t)stream.size(), 4) + le(2835, 4) + le(2835, 4) + le(16, 4) + le(0, 4);
+    uint32_t offset = 14 + 40 + (uint32_t)palette.size();
+    return "BM" + le(offset + (uint32_t)stream.size(), 4) + le(0, 4) + le(offset, 4) + info + palette + stream;
+}
+
+// Our own reader of run-length coded BMPs: what it draws of each kind of run, and the files it
+// refuses because a run, a literal or a move would leave the picture.
+TEST_F(PictureLoader, RunLengthCodedBmpsAreDrawnOrRefusedWhenTheyLeaveThePicture)
+{
+    using S = std::string;
+    const S EOL("\0\0", 2), EOP("\0\1", 2);
+    const RleCase cases[] = {
+        {"runs and line ends", 8, S("\4\3", 2) + EOL + S("\2\5\2\6", 4) + EOL + S("\4\7", 2) + EOP, "7777\n5566\n3333"},
+        {"a literal padded to a word", 8, S("\0\3\1\2\3\0", 6) + S("\1\4", 2) + EOL + S("\4\2", 2) + EOL + EOP,
+         "0000\n2222\n1234"},
+        {"a move leaves index 0 behind", 8, S("\1\1", 2) + S("\0\2\1\1", 4) + S("\2\x09", 2) + EOP, "0000\n0099\n1000"},
+        {"rows never reached keep index 0", 8, S("\4\5", 2) + EOP, "0000\n0000\n5555"},
+        {"four-bit runs alternate", 4, S("\4\x12", 2) + EOL + S("\3\x34", 2) + EOL + S("\1\x56", 2) + EOP,
+         "5000\n3430\n1212"},
+        {"a four-bit literal of odd length", 4, S("\0\3\x78\x90", 4) + EOL + EOL + EOP, "0000\n0000\n7890"},
+        {"more line ends than rows", 8, S("\4\1", 2) + EOL + EOL + EOL + EOL + S("\4\2", 2) + EOP, "0000\n0000\n1111"},
+        {"a run past the right edge", 8, S("\5\1", 2) + EOP, NULL},
+        {"a four-bit run past the right edge", 4, S("\5\x11", 2) + EOP, NULL},
+        {"a run past the end of a row", 8, S("\3\1\2\1", 4) + EOP, NULL},
+        {"a literal past the end of a row", 8, S("\0\5\1\2\3\4\5\0", 8) + EOP, NULL},
+        {"a move past the right edge", 8, S("\0\2\5\0", 4) + EOP, NULL},
+        {"a move past the top row", 8, S("\0\2\0\3", 4) + EOP, NULL},
+        {"a literal cut short", 8, S("\0\4\1\2", 4), NULL},
+        {"no end before the last row", 8, S("\4\1", 2) + EOL, NULL},
+    };
+    for (const RleCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        BITMAP *b = load(rle_bmp(4, 3, c.bits, c.stream), "p.bmp");
+        if (!c.rows) {
+            EXPECT_EQ(b, nullptr);
+            EXPECT_EQ(why, "cannot load p.bmp");
+            if (b)
+                destroy_bitmap(b);
+            continue;
+        }
+        ASSERT_NE(b, nullptr) << why;
+        std::string drawn;
+        for (int y = 0; y < b->h; y++) {
+            for (int x = 0; x < b->w; x++) {
+                int p = getpixel(b, x, y), i = getb(p) / 16;
+                drawn += "0123456789abcdef"[i];
+                EXPECT_EQ(p, makecol(255 - i * 16, i * 8, i * 16)) << "at " << x << ", " << y;
+            }
+            drawn += y + 1 < b->h ? "\n" : "";
+        }
+        EXPECT_EQ(drawn, c.rows);
+        destroy_bitmap(b);
+    }
+}
+
+// Files of the kinds that once crashed the decoders; each must give a picture or a message.
+TEST(PictureRegressions, EveryKeptFileGivesAPictureOrItsMessage)
+{
+    const std::string folder = QB_SOURCE_DIR "/tests/pictures/regress/";
+    const std::map<std::string, const char *> expected = {
+        {"fuzz_bmp_zero_bits_a_pixel.bmp", NULL},
+        {"jpeg_chroma_sampled_finer_than_luma.jpg", NULL},
+        {"jpeg_cut_in_its_scan.jpg", NULL},
+        {"jpeg_garbled_scan.jpg", NULL},
+        {"jpeg_large_with_little_data.jpg", NULL},
+        {"jpeg_sampling_4x4.jpg", NULL},
+        {"jpeg_sampling_factor_zero.jpg", NULL},
+        {"jpeg_two_channels.jpg", NULL},
+        {"pointer_rle8_run_past_right_edge.bmp", NULL},
+        {"rle4_delta_past_top_row.bmp", NULL},
+        {"rle4_literal_past_end_of_row.bmp", NULL},
+        {"rle4_run_past_right_edge.bmp", NULL},
+        {"rle8_delta_past_right_edge.bmp", NULL},
+        {"rle8_delta_past_top_row.bmp", NULL},
+        {"rle8_literal_past_end_of_row.bmp", NULL},
+        {"rle8_rows_past_top_row.bmp", "8x4"},
+        {"rle8_run_past_right_edge.bmp", NULL},
+    };
+    int seen = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        auto known = expected.find(name);
+        ASSERT_NE(known, expected.end()) << "a kept file the test does not know: add it to the table";
+        seen++;
+        std::string why, path = folder + name;
+        BITMAP *b = load_picture(path.c_str(), "cannot load %s", why);
+        if (known->second) {
+            ASSERT_NE(b, nullptr) << why;
+            EXPECT_EQ(std::to_string(b->w) + "x" + std::to_string(b->h), known->second);
+            destroy_bitmap(b);
+        } else {
+            EXPECT_EQ(b, nullptr);
+            EXPECT_EQ(why, "cannot load " + path);
+            if (b)
+                destroy_bitmap(b);
+        }
+    }
+    EXPECT_EQ(seen, (int)expected.size());
 }
 
 // A grey JPEG decodes to 8-bit indices; Allegro's palette would round 129 to 130.

@@ -1,8 +1,39 @@
 // test_main.cpp -- runs the unit tests with Allegro up but no display: memory bitmaps only
 #include <allegro.h>
-#include <loadpng.h>
-#include <jpgalleg.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "picture_files.h"
+
+namespace {
+
+// Lets the tests write their pictures with save_bitmap as plain RGB PNGs; the program itself
+// never saves a picture.
+int save_png(const char *path, BITMAP *bitmap, const RGB *)
+{
+    const int RGB_COLOUR = 2;
+    int depth = bitmap_color_depth(bitmap);
+    Image image;
+    image.w = bitmap->w;
+    image.h = bitmap->h;
+    for (int y = 0; y < bitmap->h; y++)
+        for (int x = 0; x < bitmap->w; x++) {
+            int c = getpixel(bitmap, x, y);
+            image.px.push_back({(unsigned char)getr_depth(depth, c), (unsigned char)getg_depth(depth, c),
+                                (unsigned char)getb_depth(depth, c), 255});
+        }
+    std::string bytes = png_file(image, RGB_COLOUR, 8, false, [](const Rgba &p) {
+        return std::string{(char)p.r, (char)p.g, (char)p.b};
+    });
+    FILE *file = fopen(path, "wb");
+    if (!file)
+        return 1;
+    bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return fclose(file) == 0 && written ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -10,7 +41,6 @@ int main(int argc, char **argv)
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
         return 1;
     set_color_depth(32);
-    register_png_file_type();
-    jpgalleg_init();
+    register_bitmap_file_type("png", NULL, save_png);
     return RUN_ALL_TESTS();
 }

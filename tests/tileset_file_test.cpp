@@ -4,6 +4,7 @@
 
 #include "core/paths.h"
 #include "editor/map.h"
+#include "core/picture.h"
 
 namespace {
 
@@ -50,7 +51,11 @@ class TilesetFile : public ::testing::Test {
 protected:
     static BITMAP *sheet;
 
-    static void SetUpTestSuite() { sheet = load_bitmap(TILESET_PATH, NULL); }
+    static void SetUpTestSuite()
+    {
+        std::string why;
+        sheet = load_picture(TILESET_PATH, "cannot load %s", why);
+    }
     static void TearDownTestSuite()
     {
         if (sheet)

@@ -1,14 +1,19 @@
-// picture.cpp -- reads a picture's header before its pixels, lets the library's loader decode it,
-// and hands it back in the current colour depth with the colours the file holds
+// picture.cpp -- reads a picture's size before its pixels, decodes it with libpng, libjpeg, Allegro's
+// BMP reader (plain BMPs) or our own (run-length coded ones), and hands it back in the current
+// colour depth with the colours the file holds
 #include "core/picture.h"
 
-#include <jpgalleg.h>
-#include <loadpng.h>
 #include <strings.h>
+#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <jpeglib.h>  // after cstdio, before jerror.h, whose codes depend on its settings
+#include <jerror.h>
+#include <png.h>
 
 #include "core/fatal.h"
 
@@ -16,8 +21,13 @@ namespace {
 
 const int HALF_OPAQUE = 128;  // alpha from which a pixel is drawn; a fainter one is left out
 const int PALETTE_SIZE = PICTURE_PALETTE_SIZE;
+const int JPEG_MAX_SCANS = 100;          // far more than any encoder writes; each scan passes over the whole picture
+const int PNG_CHUNK_CACHE = 128;         // ancillary chunks libpng keeps before it gives up on a file
+const long PNG_CHUNK_MEMORY = 1L << 20;  // bytes libpng may allocate for one chunk
+const int JPEG_TOO_MANY_SCANS = JMSG_LASTMSGCODE;  // our own reason for stopping libjpeg, past its codes
 
 enum PictureFormat { FORMAT_UNKNOWN, FORMAT_PNG, FORMAT_BMP, FORMAT_JPEG };
+enum BmpCompression { BMP_UNCOMPRESSED = 0, BMP_RLE8 = 1, BMP_RLE4 = 2, BMP_BIT_FIELDS = 3 };
 
 using Colour = PictureColour;
 
@@ -29,6 +39,8 @@ struct PictureHeader {
     std::string unsupported;   // why the decoder would refuse it or draw it wrong
     bool has_alpha = false;    // an alpha channel, or a transparent colour
     Colour palette[PALETTE_SIZE] = {};  // exact colours of the indices an 8-bit decoding holds
+    int bmp_compression = BMP_UNCOMPRESSED;
+    long data_offset = 0;      // where a BMP's pixels begin
 };
 
 PictureFormat format_of(const char *path)
@@ -71,192 +83,259 @@ bool too_large(const PictureHeader &h)
     return h.width > PICTURE_MAX_SIDE || h.height > PICTURE_MAX_SIDE;
 }
 
-// PNG: the size from IHDR; the palette and any transparency from the chunks before the first IDAT.
-void read_png_header(FILE *file, long file_size, PictureHeader &h)
+// ---- PNG, through libpng
+
+// PNG: the size from IHDR, read here so that an oversized picture is named before libpng sees it.
+void read_png_size(FILE *file, PictureHeader &h)
 {
     static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    const int COLOUR_TYPE_ALPHA = 4;
-    unsigned char b[33];
-    if (!read_at(file, 0, b, sizeof b) || memcmp(b, SIGNATURE, 8) != 0 || big_endian(b + 8, 4) != 13 ||
-        memcmp(b + 12, "IHDR", 4) != 0) {
+    unsigned char b[24];
+    if (!read_at(file, 0, b, sizeof b) || memcmp(b, SIGNATURE, 8) != 0 || memcmp(b + 12, "IHDR", 4) != 0) {
         h.damaged = true;
         return;
     }
-    h.width = big_endian(b + 16, 4);
-    h.height = big_endian(b + 20, 4);
-    h.has_alpha = b[25] & COLOUR_TYPE_ALPHA;
-    if (too_large(h))
+    h.width = (long)big_endian(b + 16, 4);
+    h.height = (long)big_endian(b + 20, 4);
+}
+
+void png_failed(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void png_warned(png_structp, png_const_charp)
+{
+}
+
+// Every PNG comes out as 8-bit RGB, or RGBA when it has alpha or a transparent colour; no gamma
+// is applied, so colour keys stay exact. Only the chunks that make the pixels are read.
+BITMAP *decode_png(FILE *file, PictureHeader &h)
+{
+    static const png_byte IGNORED_CHUNKS[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                             "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, NULL, png_failed, png_warned);
+    png_infop info = png ? png_create_info_struct(png) : NULL;
+    if (!info) {
+        png_destroy_read_struct(&png, NULL, NULL);
+        return NULL;
+    }
+    png_bytep *volatile rows = NULL;
+    png_bytep volatile pixels = NULL;
+    BITMAP *volatile decoded = NULL;
+    if (setjmp(png_jmpbuf(png))) {
+        free(rows);
+        free(pixels);
+        if (decoded)
+            destroy_bitmap(decoded);
+        png_destroy_read_struct(&png, &info, NULL);
+        h.damaged = true;
+        return NULL;
+    }
+    png_set_user_limits(png, PICTURE_MAX_SIDE, PICTURE_MAX_SIDE);
+    png_set_chunk_cache_max(png, PNG_CHUNK_CACHE);
+    png_set_chunk_malloc_max(png, PNG_CHUNK_MEMORY);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, NULL, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, IGNORED_CHUNKS, sizeof IGNORED_CHUNKS / 5);
+    rewind(file);
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_set_expand(png);  // palette to RGB, fewer bits to 8, a transparent colour to alpha
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    int w = (int)png_get_image_width(png, info), ht = (int)png_get_image_height(png, info);
+    int channels = png_get_channels(png, info);
+    size_t row_bytes = png_get_rowbytes(png, info);
+    if (channels != 3 && channels != 4)
+        png_error(png, "unexpected channels");
+    pixels = (png_bytep)malloc(row_bytes * ht);
+    rows = (png_bytep *)malloc(sizeof(png_bytep) * ht);
+    decoded = create_bitmap_ex(channels == 4 ? 32 : 24, w, ht);
+    if (!pixels || !rows || !decoded)
+        png_error(png, "out of memory");
+    for (int y = 0; y < ht; y++)
+        rows[y] = pixels + row_bytes * y;
+    png_read_image(png, rows);
+    for (int y = 0; y < ht; y++) {
+        const png_byte *p = rows[y];
+        for (int x = 0; x < w; x++, p += channels) {
+            if (channels == 4)
+                _putpixel32(decoded, x, y, makeacol32(p[0], p[1], p[2], p[3]));
+            else
+                _putpixel24(decoded, x, y, makecol24(p[0], p[1], p[2]));
+        }
+    }
+    h.has_alpha = channels == 4;
+    BITMAP *result = decoded;
+    free(rows);
+    free(pixels);
+    png_destroy_read_struct(&png, &info, NULL);
+    return result;
+}
+
+// ---- JPEG, through libjpeg
+
+struct JpegErrors {
+    jpeg_error_mgr manager;  // first: libjpeg's pointer to it is a pointer to the whole
+    jmp_buf escape;
+};
+
+void jpeg_failed(j_common_ptr cinfo)
+{
+    longjmp(((JpegErrors *)cinfo->err)->escape, 1);
+}
+
+// Warnings about the coded data mean a damaged or cut-short file, and decoding stops at once
+// rather than filling the rest of the picture with grey; the others (stray bytes between
+// segments, odd version numbers) leave the picture whole.
+void jpeg_warned(j_common_ptr cinfo, int level)
+{
+    static const int DAMAGE[] = {
+        JWRN_JPEG_EOF,       JWRN_HIT_MARKER,       JWRN_HUFF_BAD_CODE, JWRN_MUST_RESYNC,
+        JWRN_NOT_SEQUENTIAL, JWRN_BOGUS_PROGRESSION,
+#if defined(C_ARITH_CODING_SUPPORTED) || defined(D_ARITH_CODING_SUPPORTED)
+        JWRN_ARITH_BAD_CODE,
+#endif
+    };
+    if (level >= 0)
         return;
-    long position = sizeof b;
-    for (;;) {
-        unsigned char chunk[8];
-        if (!read_at(file, position, chunk, sizeof chunk)) {
-            h.damaged = true;
-            return;
-        }
-        long length = (long)big_endian(chunk, 4);
-        if (length < 0 || length > file_size - position - 12) {
-            h.damaged = true;
-            return;
-        }
-        if (memcmp(chunk + 4, "IDAT", 4) == 0)
-            return;
-        if (memcmp(chunk + 4, "tRNS", 4) == 0)
-            h.has_alpha = true;
-        if (memcmp(chunk + 4, "PLTE", 4) == 0) {
-            unsigned char entries[3 * PALETTE_SIZE];
-            long count = length / 3 < PALETTE_SIZE ? length / 3 : PALETTE_SIZE;
-            if (!read_at(file, position + 8, entries, 3 * count)) {
-                h.damaged = true;
-                return;
-            }
-            for (long i = 0; i < count; i++)
-                h.palette[i] = {entries[3 * i], entries[3 * i + 1], entries[3 * i + 2]};
-        }
-        position += 12 + length;
+    for (int code : DAMAGE)
+        if (cinfo->err->msg_code == code)
+            jpeg_failed(cinfo);
+}
+
+// A file of many scans makes the decoder pass over the whole picture once for each.
+void jpeg_counted_scans(j_common_ptr cinfo)
+{
+    if (((j_decompress_ptr)cinfo)->input_scan_number > JPEG_MAX_SCANS) {
+        cinfo->err->msg_code = JPEG_TOO_MANY_SCANS;
+        jpeg_failed(cinfo);
     }
 }
 
-bool is_frame_marker(int marker)
+// Why libjpeg stopped, in the loader's words: a form it does not read, or else damage.
+void jpeg_refusal(const jpeg_error_mgr &e, PictureHeader &h)
 {
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    char why[120] = "";
+    if (e.msg_code == JERR_BAD_PRECISION)
+        snprintf(why, sizeof why, "it has %d bits a colour channel, not 8", e.msg_parm.i[0]);
+    else if (e.msg_code == JERR_SOF_UNSUPPORTED)
+        snprintf(why, sizeof why, "it is lossless or hierarchical");
+    else if (e.msg_code == JERR_ARITH_NOTIMPL)
+        snprintf(why, sizeof why, "it is arithmetic-coded");
+    else if (e.msg_code == JPEG_TOO_MANY_SCANS)
+        snprintf(why, sizeof why, "it has more than %d scans", JPEG_MAX_SCANS);
+    if (why[0])
+        h.unsupported = why;
+    else
+        h.damaged = true;
 }
 
-// The decoder takes baseline and progressive Huffman JPEGs of 8-bit grey or YCbCr, with luminance
-// sampled at most twice the chroma each way; 4:1:1 comes out striped and writes past its rows.
-std::string jpeg_limit(int marker, const unsigned char *frame, int channels)
+// CMYK comes out as RGB. Files with Adobe's marker (Photoshop's, and every encoder that copies
+// it) store the inks inverted, 255 for none; without it 0 is no ink.
+void cmyk_to_rgb(const JSAMPLE *cmyk, bool inverted, int &r, int &g, int &b)
 {
-    const int BASELINE = 0xC0, EXTENDED = 0xC1, PROGRESSIVE = 0xC2;
-    char why[120];
-    if (marker != BASELINE && marker != EXTENDED && marker != PROGRESSIVE)
-        return "it is lossless, hierarchical or arithmetic-coded";
-    if (frame[0] != 8) {
-        snprintf(why, sizeof why, "it has %d bits a colour channel, not 8", frame[0]);
-        return why;
+    int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+    if (!inverted) {
+        c = 255 - c;
+        m = 255 - m;
+        y = 255 - y;
+        k = 255 - k;
     }
-    if (channels == 4)
-        return "its colours are CMYK";
-    if (channels != 1 && channels != 3) {
+    r = (c * k + 127) / 255;
+    g = (m * k + 127) / 255;
+    b = (y * k + 127) / 255;
+}
+
+// Grey comes out as 8-bit indices that are their own level; colour as 24-bit RGB.
+BITMAP *decode_jpeg(FILE *file, PictureHeader &h)
+{
+    jpeg_decompress_struct cinfo;
+    JpegErrors errors;
+    jpeg_progress_mgr progress = {};
+    JSAMPLE *volatile row = NULL;
+    BITMAP *volatile decoded = NULL;
+    cinfo.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpeg_failed;
+    errors.manager.emit_message = jpeg_warned;
+    if (setjmp(errors.escape)) {
+        jpeg_refusal(errors.manager, h);
+        jpeg_destroy_decompress(&cinfo);
+        free(row);
+        if (decoded)
+            destroy_bitmap(decoded);
+        return NULL;
+    }
+    jpeg_create_decompress(&cinfo);
+    progress.progress_monitor = jpeg_counted_scans;
+    cinfo.progress = &progress;
+    rewind(file);
+    jpeg_stdio_src(&cinfo, file);
+    jpeg_read_header(&cinfo, TRUE);
+    h.width = cinfo.image_width;
+    h.height = cinfo.image_height;
+    int channels = cinfo.num_components;
+    char why[120] = "";
+    if (channels != 1 && channels != 3 && channels != 4)
         snprintf(why, sizeof why, "it has %d colour channels", channels);
-        return why;
+    else if (channels == 4 && cinfo.jpeg_color_space != JCS_CMYK && cinfo.jpeg_color_space != JCS_YCCK)
+        snprintf(why, sizeof why, "its four channels are not CMYK");
+    if (too_large(h) || why[0]) {
+        h.unsupported = why;
+        jpeg_destroy_decompress(&cinfo);
+        return NULL;
     }
-    if (channels == 1)
-        return "";
-    const unsigned char *luma = frame + 6, *blue = frame + 9, *red = frame + 12;
-    int across = luma[1] >> 4, down = luma[1] & 15;
-    if (blue[1] == 0x11 && red[1] == 0x11 && across <= 2 && down <= 2 && across >= 1 && down >= 1)
-        return "";
-    if (across == 4 && down == 1 && blue[1] == 0x11 && red[1] == 0x11)
-        return "its colour is subsampled 4:1:1";
-    snprintf(why, sizeof why, "its colour is subsampled %dx%d, %dx%d, %dx%d", across, down, blue[1] >> 4,
-             blue[1] & 15, red[1] >> 4, red[1] & 15);
-    return why;
-}
-
-// JPEG: walks the segments up to the frame header, which holds the size and the sampling.
-void read_jpeg_header(FILE *file, PictureHeader &h)
-{
-    const int APP0 = 0xE0, APP15 = 0xEF, START_OF_SCAN = 0xDA;
-    unsigned char b[4];
-    if (!read_at(file, 0, b, 2) || b[0] != 0xFF || b[1] != 0xD8) {
-        h.damaged = true;
-        return;
-    }
-    long position = 2;
-    bool first = true;
-    for (;;) {
-        if (!read_at(file, position, b, 4) || b[0] != 0xFF) {
-            h.damaged = true;
-            return;
-        }
-        int marker = b[1];
-        if (marker == 0xFF) {  // fill byte
-            position++;
-            continue;
-        }
-        long length = (long)big_endian(b + 2, 2);
-        if (marker == START_OF_SCAN || length < 2) {
-            h.damaged = true;
-            return;
-        }
-        // The decoder reads nothing right when the file does not open with a JFIF, Exif or other APPn segment.
-        if (first && (marker < APP0 || marker > APP15))
-            h.unsupported = "it does not begin with a JFIF or Exif header";
-        first = false;
-        if (is_frame_marker(marker)) {
-            unsigned char frame[6 + 3 * 4] = {};
-            if (!read_at(file, position + 4, frame, 6)) {
-                h.damaged = true;
-                return;
+    cinfo.out_color_space = channels == 1 ? JCS_GRAYSCALE : channels == 3 ? JCS_RGB : JCS_CMYK;
+    // The fast transform and plain chroma repetition draw the backgrounds as the program always
+    // has, to within one level a channel.
+    cinfo.dct_method = JDCT_IFAST;
+    cinfo.do_fancy_upsampling = FALSE;
+    jpeg_start_decompress(&cinfo);
+    bool inverted = cinfo.saw_Adobe_marker;
+    row = (JSAMPLE *)malloc((size_t)cinfo.output_width * cinfo.output_components);
+    decoded = create_bitmap_ex(channels == 1 ? 8 : 24, cinfo.output_width, cinfo.output_height);
+    if (!row || !decoded)
+        jpeg_failed((j_common_ptr)&cinfo);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        int y = cinfo.output_scanline;
+        JSAMPROW rows[1] = {row};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+        const JSAMPLE *p = row;
+        for (int x = 0; x < decoded->w; x++, p += channels) {
+            if (channels == 1) {
+                decoded->line[y][x] = p[0];
+            } else if (channels == 3) {
+                _putpixel24(decoded, x, y, makecol24(p[0], p[1], p[2]));
+            } else {
+                int r, g, b;
+                cmyk_to_rgb(p, inverted, r, g, b);
+                _putpixel24(decoded, x, y, makecol24(r, g, b));
             }
-            h.height = (long)big_endian(frame + 1, 2);
-            h.width = (long)big_endian(frame + 3, 2);
-            int channels = frame[5];
-            if (too_large(h))
-                return;
-            if (channels == 3 && !read_at(file, position + 10, frame + 6, 9)) {
-                h.damaged = true;
-                return;
-            }
-            if (h.unsupported.empty())
-                h.unsupported = jpeg_limit(marker, frame, channels);
-            // One channel decodes to 8 bits whose index is its grey level.
-            for (int i = 0; i < PALETTE_SIZE; i++)
-                h.palette[i] = {(unsigned char)i, (unsigned char)i, (unsigned char)i};
-            return;
         }
-        position += 2 + length;
     }
+    for (int i = 0; i < PALETTE_SIZE; i++)
+        h.palette[i] = {(unsigned char)i, (unsigned char)i, (unsigned char)i};
+    BITMAP *result = decoded;
+    free(row);
+    jpeg_destroy_decompress(&cinfo);
+    return result;
 }
 
-// An RLE stream is whole when it reaches its end mark, or the end of its last row, inside the file.
-bool rle_complete(FILE *file, long offset, long file_size, long height, bool four_bit)
-{
-    const int END_OF_LINE = 0, END_OF_PICTURE = 1, DELTA = 2;
-    std::vector<unsigned char> data(file_size > offset ? file_size - offset : 0);
-    if (data.empty() || !read_at(file, offset, data.data(), data.size()))
-        return false;
-    long rows = 0;
-    size_t i = 0;
-    while (i + 2 <= data.size()) {
-        int count = data[i], value = data[i + 1];
-        i += 2;
-        if (count > 0)
-            continue;
-        if (value == END_OF_PICTURE)
-            return true;
-        if (value == END_OF_LINE) {
-            rows++;
-        } else if (value == DELTA) {
-            if (i + 2 > data.size())
-                return false;
-            rows += data[i + 1];
-            i += 2;
-        } else {
-            long bytes = four_bit ? (value + 1) / 2 : value;
-            i += (bytes + 1) & ~1L;  // a literal run is padded to a whole word
-            if (i > data.size())
-                return false;
-        }
-        if (rows >= height)
-            return true;
-    }
-    return false;
-}
+// ---- BMP: the header and run-length coded pixels are ours, plain pixels Allegro's
 
-// BMP: the Windows 3 or OS/2 header, the palette, and whether the pixel data is all there.
+// BMP: the Windows 3 or OS/2 header, the palette, and whether plain pixel data is all there.
 void read_bmp_header(FILE *file, long file_size, PictureHeader &h)
 {
     const long OS2_HEADER = 12, WINDOWS_HEADER = 40;
-    const int UNCOMPRESSED = 0, RLE8 = 1, RLE4 = 2, BIT_FIELDS = 3;
     unsigned char b[54];
     if (!read_at(file, 0, b, 26) || b[0] != 'B' || b[1] != 'M') {
         h.damaged = true;
         return;
     }
-    long data_offset = (long)little_endian(b + 10, 4);
+    h.data_offset = (long)little_endian(b + 10, 4);
     long header_size = (long)little_endian(b + 14, 4);
-    int bits, compression = UNCOMPRESSED, entry_size = 4;
+    int bits, entry_size = 4;
     long colours_used = 0;
     if (header_size == OS2_HEADER) {
         h.width = (long)little_endian(b + 18, 2);
@@ -271,7 +350,7 @@ void read_bmp_header(FILE *file, long file_size, PictureHeader &h)
         h.width = (int32_t)little_endian(b + 18, 4);
         h.height = (int32_t)little_endian(b + 22, 4);
         bits = (int)little_endian(b + 28, 2);
-        compression = (int)little_endian(b + 30, 4);
+        h.bmp_compression = (int)little_endian(b + 30, 4);
         colours_used = (long)little_endian(b + 46, 4);
         if (header_size != WINDOWS_HEADER) {
             char why[120];
@@ -285,7 +364,7 @@ void read_bmp_header(FILE *file, long file_size, PictureHeader &h)
         if (h.unsupported.empty())
             h.unsupported = "its rows are stored top to bottom";
     }
-    if (h.width <= 0 || h.height == 0 || data_offset <= 0 || data_offset > file_size) {
+    if (h.width <= 0 || h.height == 0 || h.data_offset <= 0 || h.data_offset > file_size) {
         h.damaged = true;
         return;
     }
@@ -305,56 +384,83 @@ void read_bmp_header(FILE *file, long file_size, PictureHeader &h)
             h.palette[i] = {e[2], e[1], e[0]};
         }
     }
-    if (compression == RLE8 || compression == RLE4) {
-        h.damaged = !rle_complete(file, data_offset, file_size, h.height, compression == RLE4);
-    } else if (compression == UNCOMPRESSED || compression == BIT_FIELDS) {
+    if (h.bmp_compression == BMP_RLE8 || h.bmp_compression == BMP_RLE4) {
+        h.damaged = bits != (h.bmp_compression == BMP_RLE8 ? 8 : 4);
+    } else if (h.bmp_compression == BMP_UNCOMPRESSED || h.bmp_compression == BMP_BIT_FIELDS) {
+        bool known_bits = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
         long long row_bytes = ((long long)h.width * bits + 31) / 32 * 4;
-        h.damaged = data_offset + row_bytes * h.height > file_size;
+        h.damaged = !known_bits || h.data_offset + row_bytes * h.height > file_size;
     } else if (h.unsupported.empty()) {
         h.unsupported = "it is compressed in a way the loader does not read";
     }
 }
 
-PictureHeader read_header(const char *path, PictureFormat format)
+// Run-length coded BMPs, 8 or 4 bits an index, bottom row first. A run, literal or move that
+// would leave the picture, or a stream that ends before its last row, marks the file damaged;
+// pixels the stream skips or never reaches keep index 0.
+BITMAP *decode_bmp_rle(FILE *file, long file_size, PictureHeader &h)
 {
-    PictureHeader h;
-    FILE *file = fopen(path, "rb");
-    if (!file || fseek(file, 0, SEEK_END) != 0) {
-        h.damaged = true;
-        if (file)
-            fclose(file);
-        return h;
+    const int END_OF_LINE = 0, END_OF_PICTURE = 1, DELTA = 2;
+    bool four_bit = h.bmp_compression == BMP_RLE4;
+    std::vector<unsigned char> data(file_size - h.data_offset);
+    if (data.empty() || !read_at(file, h.data_offset, data.data(), data.size()))
+        return NULL;
+    BITMAP *decoded = create_bitmap_ex(8, h.width, h.height);
+    if (!decoded)
+        return NULL;
+    clear_bitmap(decoded);
+    long x = 0, y = h.height - 1;
+    size_t i = 0;
+    bool whole = false;
+    while (!whole && i + 2 <= data.size()) {
+        int count = data[i], value = data[i + 1];
+        i += 2;
+        if (count > 0) {  // one index repeated; in 4 bits two that alternate
+            if (x + count > h.width)
+                break;
+            for (int n = 0; n < count; n++)
+                decoded->line[y][x++] = four_bit ? (n % 2 ? value & 15 : value >> 4) : value;
+        } else if (value == END_OF_LINE) {
+            x = 0;
+            whole = --y < 0;
+        } else if (value == END_OF_PICTURE) {
+            whole = true;
+        } else if (value == DELTA) {
+            if (i + 2 > data.size() || x + data[i] > h.width || y - data[i + 1] < 0)
+                break;
+            x += data[i];
+            y -= data[i + 1];
+            i += 2;
+        } else {  // a literal run of `value` indices, padded to a whole word
+            size_t bytes = four_bit ? (value + 1) / 2 : value;
+            if (i + bytes > data.size() || x + value > h.width)
+                break;
+            for (int n = 0; n < value; n++)
+                decoded->line[y][x++] = four_bit ? (n % 2 ? data[i + n / 2] & 15 : data[i + n / 2] >> 4) : data[i + n];
+            i += (bytes + 1) & ~(size_t)1;
+        }
     }
-    long file_size = ftell(file);
-    if (format == FORMAT_PNG)
-        read_png_header(file, file_size, h);
-    else if (format == FORMAT_BMP)
-        read_bmp_header(file, file_size, h);
-    else if (format == FORMAT_JPEG)
-        read_jpeg_header(file, h);
-    else
-        h.damaged = true;
-    fclose(file);
-    if (!too_large(h) && (h.width <= 0 || h.height <= 0))
-        h.damaged = true;
-    return h;
+    if (!whole) {
+        destroy_bitmap(decoded);
+        return NULL;
+    }
+    return decoded;
 }
 
-// The library's loader, asked for the picture as stored: 8-bit indices, 24-bit colour or 32 with alpha.
-BITMAP *decode(const char *path, PictureFormat format)
+// The decoder for the format, asked for the picture as stored: 8-bit indices (with their colours
+// in the header's palette), 24-bit colour, or 32 bits with alpha.
+BITMAP *decode(const char *path, FILE *file, long file_size, PictureFormat format, PictureHeader &h)
 {
+    if (format == FORMAT_PNG)
+        return decode_png(file, h);
+    if (format == FORMAT_JPEG)
+        return decode_jpeg(file, h);
+    if (h.bmp_compression == BMP_RLE8 || h.bmp_compression == BMP_RLE4)
+        return decode_bmp_rle(file, file_size, h);
     int saved_conversion = get_color_conversion();
     set_color_conversion(COLORCONV_NONE);
     PALETTE unused;
-    BITMAP *decoded = NULL;
-    if (format == FORMAT_PNG) {
-        _png_screen_gamma = 0.0;  // colours as stored: the keys must match exactly
-        decoded = load_png(path, unused);
-    } else if (format == FORMAT_BMP) {
-        decoded = load_bmp(path, unused);
-    } else if (format == FORMAT_JPEG) {
-        decoded = load_jpg(path, unused);
-    }
+    BITMAP *decoded = load_bmp(path, unused);
     set_color_conversion(saved_conversion);
     return decoded;
 }
@@ -538,12 +644,34 @@ BITMAP *in_current_depth(BITMAP *decoded, const PictureColour palette[PICTURE_PA
     return picture;
 }
 
+// The size comes first: PNG's and BMP's from our reading of the header, JPEG's from libjpeg's.
 BITMAP *load_picture(const char *path, const char *cannot_load, std::string &why)
 {
     char message[1024];
     PictureFormat format = format_of(path);
-    PictureHeader h = read_header(path, format);
+    PictureHeader h;
     BITMAP *picture = NULL;
+    FILE *file = format == FORMAT_UNKNOWN ? NULL : fopen(path, "rb");
+    if (!file || fseek(file, 0, SEEK_END) != 0) {
+        h.damaged = true;
+    } else {
+        long file_size = ftell(file);
+        if (format == FORMAT_PNG)
+            read_png_size(file, h);
+        else if (format == FORMAT_BMP)
+            read_bmp_header(file, file_size, h);
+        if (!too_large(h) && format != FORMAT_JPEG && (h.width <= 0 || h.height <= 0))
+            h.damaged = true;
+        if (!h.damaged && h.unsupported.empty() && !too_large(h)) {
+            picture = decode(path, file, file_size, format, h);
+            if (!picture && !h.damaged && h.unsupported.empty() && !too_large(h))
+                h.damaged = true;
+        }
+    }
+    if (file)
+        fclose(file);
+    if (picture)
+        picture = in_current_depth(picture, h);
     if (too_large(h)) {
         snprintf(message, sizeof message,
                  "The picture %s is too large: it is %ld by %ld pixels, and pictures of at most %d by %d "
@@ -553,10 +681,6 @@ BITMAP *load_picture(const char *path, const char *cannot_load, std::string &why
         snprintf(message, sizeof message, "The picture %s is not a supported %s: %s.", path,
                  format == FORMAT_JPEG ? "JPEG" : "BMP", h.unsupported.c_str());
     } else {
-        if (!h.damaged)
-            picture = decode(path, format);
-        if (picture)
-            picture = in_current_depth(picture, h);
         snprintf(message, sizeof message, cannot_load, path);
     }
     why = picture ? "" : message;

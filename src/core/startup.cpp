@@ -1,8 +1,6 @@
 // startup.cpp -- brings up the library, timers, input, display and sound, in that order
 #include "core/startup.h"
 
-#include <jpgalleg.h>
-#include <loadpng.h>
 #include <cstdio>
 #include <string>
 
@@ -124,8 +122,6 @@ int init_display()
     if (set_display_mode(kind) != 0)
         fail_display(windowed_mode);
     set_trans_blender(0, 0, 0, DEFAULT_TRANS_ALPHA);
-    loadpng_init();
-    jpgalleg_init();
     back_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
     if (!back_buffer)
         fatal_error(EXIT_NO_BACK_BUFFER, "There was a problem, and the program was unable to create its "

@@ -1,4 +1,4 @@
-"""test_pictures.py -- pictures far too large for their role, and a damaged pointer, on the real program.
+"""test_pictures.py -- pictures far too large for their role, and damaged ones, on the real program.
 
 Each oversized picture is a real 20000 by 20000 picture that the library would decode for many
 seconds into more than a gigabyte; the program must refuse it from its header at once.
@@ -18,6 +18,7 @@ PROMPT = 5.0 * float(os.environ.get("QB_E2E_TIMEOUT_SCALE", "1"))  # seconds fro
 TOO_LARGE = ("The picture %s is too large: it is 20000 by 20000 pixels, and pictures of at most 4096 by 4096 "
              "can be loaded.")
 POINTER = "system/images/mouse/pointer_01.bmp"
+REGRESS = os.path.join(harness.ROOT, "tests", "pictures", "regress")
 MOUSE_SPOT = (200, 150)  # over the title background, away from every widget
 AWAY = (420, 120)  # the mouse out of the way, also background
 AROUND_MOUSE = (MOUSE_SPOT[0] - 40, MOUSE_SPOT[1] - 40, MOUSE_SPOT[0] + 40, MOUSE_SPOT[1] + 40)
@@ -91,20 +92,33 @@ class PictureTest(harness.ProgramTestCase):
         app.click_button(harness.TITLE_BUTTONS["editor"])
         self.assert_refused_promptly(app, path, time.monotonic())
 
+    def test_a_background_jpeg_that_once_crashed_the_decoder_gives_its_message(self):
+        path = "system/images/bg/title_01.jpg"
+        with open(os.path.join(REGRESS, "jpeg_garbled_scan.jpg"), "rb") as f:
+            broken = f.read()
+        app = self.start(files={path: broken})
+        message = app.wait_for_message()
+        self.assertEqual(message.text, "Cannot find the %s file, or it may be corrupt." % path)
+        app.dismiss_message(message)
+        self.assertEqual(app.wait_exit(), 255)
+
     def pointer_picture(self, app):
         app.move(*MOUSE_SPOT)
         return app.wait_until_still()
 
-    def test_an_oversized_or_cut_pointer_gives_the_arrow_and_the_program_runs_on(self):
+    def test_an_oversized_cut_or_damaged_pointer_gives_the_arrow_and_the_program_runs_on(self):
         with open(os.path.join(harness.ROOT, POINTER), "rb") as f:
             shipped = f.read()
         reference = self.start()
         reference.wait_for_window()
         own_pointer = self.pointer_picture(reference)
         reference.shutdown()
+        with open(os.path.join(REGRESS, "pointer_rle8_run_past_right_edge.bmp"), "rb") as f:
+            runs_off_its_rows = f.read()
+        damaged = "Cannot find the mouse pointer %s, or it may be corrupt." % POINTER
         cases = [("oversized", huge_bmp(), TOO_LARGE % POINTER),
-                 ("cut in half", shipped[:len(shipped) // 2],
-                  "Cannot find the mouse pointer %s, or it may be corrupt." % POINTER)]
+                 ("cut in half", shipped[:len(shipped) // 2], damaged),
+                 ("runs past its rows", runs_off_its_rows, damaged)]
         for case, picture, why in cases:
             with self.subTest(case):
                 app = self.start(files={POINTER: picture})

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # run.sh -- builds the fuzz targets with clang (ASan, UBSan, libFuzzer) into build-fuzz/ and runs each
 # for the given number of seconds (default 60); fails on any crash, hang over 5 s, leak or broken check.
-#   tests/fuzz/run.sh [seconds] [settings|text_table|help_page ...]
+#   tests/fuzz/run.sh [seconds] [settings|text_table|help_page|picture ...]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 shift || true
 readers=("$@")
-[ ${#readers[@]} -gt 0 ] || readers=(settings text_table help_page)
+[ ${#readers[@]} -gt 0 ] || readers=(settings text_table help_page picture)
 
 build=build-fuzz
 targets=()
 for r in "${readers[@]}"; do targets+=("${r}_fuzz"); done
+[[ " ${readers[*]} " != *" picture "* ]] || targets+=(picture_seeds)
 scripts/clang_build.sh $build -DQB_FUZZ=ON "${targets[@]}"
 
 # Seeds: the shipped files each reader reads. The corpus folder keeps what the fuzzer finds
@@ -21,6 +22,19 @@ seed_files() {
         settings) ls data/settings.ini ;;
         text_table) ls system/text/*/*.txt ;;
         help_page) ls system/text/*/manual/*.txt ;;
+        picture)
+            # the shipped pictures, the test pictures in every kind the loader reads, and the regression files
+            mkdir -p $build/made
+            "$build/tests/fuzz/picture_seeds" $build/made
+            ls system/images/*/*.* tests/pictures/*.jpg tests/pictures/regress/* $build/made/* ;;
+    esac
+}
+
+# Pictures are longer than texts; the shipped ones are cut at this length when they seed.
+max_len() {
+    case $1 in
+        picture) echo 32768 ;;
+        *) echo 8192 ;;
     esac
 }
 
@@ -33,7 +47,7 @@ for r in "${readers[@]}"; do
     for f in $(seed_files "$r"); do cp "$f" "$seeds/$i-$(basename "$f")"; i=$((i + 1)); done
     echo "== $r: ${seconds} s from $i seed files"
     if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-       "$build/tests/fuzz/${r}_fuzz" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=8192 \
+       "$build/tests/fuzz/${r}_fuzz" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len="$(max_len "$r")" \
            -dict="tests/fuzz/$r.dict" -artifact_prefix="$findings/" -print_final_stats=1 \
            "$corpus" "$seeds" > "$build/$r.log" 2>&1; then
         grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$build/$r.log" | sed 's/^/   /'
