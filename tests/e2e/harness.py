@@ -41,8 +41,25 @@ import time
 import unittest
 import zlib
 
-ROOT = os.environ.get("QB_ROOT") or os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-ARTIFACTS = os.environ.get("QB_E2E_ARTIFACTS") or os.path.join(tempfile.gettempdir(), "qb-e2e-artifacts")
+
+def _given_path(variable):
+    """A path from the environment as the user meant it: relative to the folder they started the
+    test in (the program runs in a scratch folder, where a relative path would point nowhere).
+    A bare program name, as a shell would, is looked up on PATH first."""
+    path = os.environ.get(variable)
+    if not path:
+        return None
+    if os.sep not in path and variable == "QB_PROGRAM" and shutil.which(path):
+        return shutil.which(path)
+    return os.path.abspath(path)
+
+
+ROOT = _given_path("QB_ROOT") or os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ARTIFACTS = _given_path("QB_E2E_ARTIFACTS") or os.path.join(tempfile.gettempdir(), "qb-e2e-artifacts")
+
+# Read once, while the working directory is still the user's.
+_PROGRAM = _given_path("QB_PROGRAM")
+_FAULT_LIBRARY = _given_path("QB_FAULT_LIBRARY")
 
 PICTURE_WIDTH = 640
 PICTURE_HEIGHT = 480
@@ -90,7 +107,7 @@ class WaitTimeout(AssertionError):
 
 def program_path():
     """The program under test: $QB_PROGRAM, else the newest build*/quillbrook of the repository."""
-    path = os.environ.get("QB_PROGRAM")
+    path = _PROGRAM
     if path:
         return path
     built = [p for p in glob.glob(os.path.join(ROOT, "build*", "quillbrook")) if os.access(p, os.X_OK)]
@@ -101,7 +118,7 @@ def program_path():
 
 def fault_library():
     """The fault-injection library: $QB_FAULT_LIBRARY, else the newest build*/tests/libqbfault.so."""
-    path = os.environ.get("QB_FAULT_LIBRARY")
+    path = _FAULT_LIBRARY
     if path:
         return path
     built = glob.glob(os.path.join(ROOT, "build*", "tests", "libqbfault.so"))
@@ -375,6 +392,7 @@ class Hand:
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0,
                                      preexec_fn=_die_with_parent)
         self.pending = b""
+        self.location = None  # the pointer's root position after the last command chain
 
     def do(self, *args, timeout=TIMEOUT):
         """Carries out one command chain; returns what it printed, as lines."""
@@ -395,7 +413,9 @@ class Hand:
                 self.pending += chunk
             line, self.pending = self.pending.split(b"\n", 1)
             line = line.decode("latin-1")
-            if re.match(r"x:-?\d+ y:-?\d+ screen:", line):
+            where = re.match(r"x:(-?\d+) y:(-?\d+) screen:", line)
+            if where:
+                self.location = (int(where.group(1)), int(where.group(2)))
                 return printed
             printed.append(line)
 
@@ -697,15 +717,19 @@ class Program:
 
     def click_button(self, box, button=1, timeout=TIMEOUT):
         """A patient click on a widget: the pointer rests on it, the button is let go only once the
-        widget shows itself pressed, and the pointer stays until a frame has seen the release.
-        Returns the picture with the widget pressed."""
+        widget shows itself pressed, and the pointer stays until frames have seen the release (or
+        the program has ended, as after Quit). Returns the picture with the widget pressed."""
         before = self.screenshot()
         self.move(*centre(box))
         self.wait_for_screen(lambda p: not p.same_as(before, box), timeout, "the pointer over the widget")
         hovered = self.wait_until_still(box, timeout)
         pressed = self.click(*centre(box), button=button, until=lambda p: not p.same_as(hovered, box),
                              timeout=timeout)
-        time.sleep(0.1)
+        try:
+            self.wait_for_frames(timeout, or_message=True)
+        except AssertionError:
+            if self.running():
+                raise
         return pressed
 
     def drag(self, points, button=1, step=0.05):
@@ -733,12 +757,68 @@ class Program:
         self.xdotool(*sum((["keyup", k] for k in keys), []))
         self.held_keys = [k for k in self.held_keys if k not in keys]
 
+    def press(self, *keys, timeout=TIMEOUT):
+        """Presses and releases each key in turn (X keysym names: Escape, F9, Return, a, ...), as
+        slowly as the program needs: a key stays down until the program has drawn frames after it
+        went down, and the next key waits for frames after the release. The program reads its keys
+        once a frame, so a key that goes down and up between two frames is never seen."""
+        for key in keys:
+            self.key_down(key)
+            try:
+                self.wait_for_frames(timeout=timeout)
+            finally:
+                self.key_up(key)
+            if len(keys) > 1:
+                self.wait_for_frames(timeout=timeout)
+
+    def wait_for_frames(self, timeout=TIMEOUT, or_message=False):
+        """Returns once the program has scanned its input after this call: the pointer moves a few
+        pixels and back, and each move must show on the screen. X delivers events in order, so the
+        frame that shows the first move has the input given before it, and the next frame, which
+        shows the move back, read the keys with it. or_message: a message box the input opened
+        ends the wait too, as the program draws no frames behind it."""
+        x, y = self.pointer()
+        if not (0 <= x < PICTURE_WIDTH and 0 <= y < PICTURE_HEIGHT):
+            raise ValueError("the pointer (%d, %d) is off the picture: park it on the program first" % (x, y))
+        # The pointer picture reaches 32 pixels around its tip.
+        box = (max(0, x - 40), max(0, y - 40), min(PICTURE_WIDTH - 1, x + 44), min(PICTURE_HEIGHT - 1, y + 40))
+        for target in ((x + 4 if x < PICTURE_WIDTH - 4 else x - 4, y), (x, y)):
+            before = self.screenshot()
+            self.move(*target)
+            blocked = []
+
+            def frame(picture):
+                if or_message and self.message_box():
+                    blocked.append(True)
+                    return True
+                return not picture.same_as(before, box)
+            self.wait_for_screen(frame, timeout, "a frame after the input")
+            if blocked:
+                return
+
+    def pointer(self):
+        """Where the pointer is, in program coordinates."""
+        self.xdotool("sleep", 0)
+        rx, ry = self.x.hand().location
+        ox, oy = self._origin()
+        return rx - ox, ry - oy
+
     def tap(self, *keys, hold=0.1, gap=0.1):
-        """Presses and releases each key in turn (X keysym names: Escape, F9, Return, a, ...)."""
+        """Presses and releases each key in turn for fixed times, whether the program sees it or not:
+        for random input, where a key it misses is no failure. Tests use press()."""
         args = []
         for key in keys:
             args += ["keydown", key, "sleep", hold, "keyup", key, "sleep", gap]
         self.xdotool(*args)
+
+    def hold_until(self, keys, condition, what, timeout=TIMEOUT):
+        """Holds keys down until condition(picture) is true, then lets go; returns that picture."""
+        keys = [keys] if isinstance(keys, str) else list(keys)
+        self.key_down(*keys)
+        try:
+            return self.wait_for_screen(condition, timeout, what)
+        finally:
+            self.key_up(*keys)
 
     def hold(self, keys, seconds):
         """Holds keys down together for a while, then releases them; returns when they are up."""

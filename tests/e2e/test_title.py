@@ -74,8 +74,9 @@ class TitleTest(harness.ProgramTestCase):
 
     def test_escape_on_the_language_screen_leaves_a_working_english_menu(self):
         english = self.reference("EN")
-        cases = {"tapped": lambda app: app.tap("Escape"),
-                 "held a while": lambda app: app.hold("Escape", 1.0)}
+        cases = {"tapped": lambda app: app.press("Escape"),
+                 "held until the title menu shows": lambda app: app.hold_until(
+                     "Escape", showing(TITLE_BACKGROUND), "the title menu while Esc is held")}
         for case, press in cases.items():
             with self.subTest(case):
                 app = self.launch("XX")
@@ -85,7 +86,7 @@ class TitleTest(harness.ProgramTestCase):
                 time.sleep(1.0)
                 self.assertTrue(app.running(), "the release of that Escape must not end the title menu too")
                 self.assertTrue(menu.same_as(english), "the XX texts are the English ones")
-                app.tap("Escape")
+                app.press("Escape")
                 self.assertEqual(app.wait_exit(), 0)
                 app.shutdown()
 
@@ -111,7 +112,7 @@ class TitleTest(harness.ProgramTestCase):
 
     def test_quit_and_escape_end_the_program_with_status_0(self):
         cases = {"quit button": lambda app: app.click_button(harness.TITLE_BUTTONS["quit"]),
-                 "Escape": lambda app: app.tap("Escape")}
+                 "Escape": lambda app: app.press("Escape")}
         for case, leave in cases.items():
             with self.subTest(case):
                 app = self.launch("EN")
@@ -145,7 +146,7 @@ class TitleTest(harness.ProgramTestCase):
                 app.click_button(harness.TITLE_BUTTONS[name])
                 app.wait_for_screen(not_showing(TITLE_BACKGROUND), what="the %s screen" % name)
                 app.wait_until_still()
-                app.tap("Escape")
+                app.press("Escape")
                 if name == "editor":
                     app.wait_until_still()  # the editor menu
                     app.click_button(harness.EDITOR_MENU_BUTTONS["quit"])
