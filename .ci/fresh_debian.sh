@@ -43,8 +43,8 @@ git -C "$room/root/quillbrook" checkout -q --detach "$commit"
 
 fail() {
     echo "clean room: FAILED: $*" >&2
-    echo "---- scripts/run.sh said:" >&2
-    cat "$run_log" >&2
+    echo "---- the last words of scripts/run.sh:" >&2
+    tail -n 40 "$run_log" >&2
     exit 1
 }
 

@@ -726,7 +726,7 @@ class Program:
         pressed = self.click(*centre(box), button=button, until=lambda p: not p.same_as(hovered, box),
                              timeout=timeout)
         try:
-            self.wait_for_frames(timeout, or_message=True)
+            self.wait_for_frames(timeout=timeout, or_message=True)
         except AssertionError:
             if self.running():
                 raise
@@ -757,32 +757,35 @@ class Program:
         self.xdotool(*sum((["keyup", k] for k in keys), []))
         self.held_keys = [k for k in self.held_keys if k not in keys]
 
-    def press(self, *keys, timeout=TIMEOUT):
+    def press(self, *keys, frames=2, timeout=TIMEOUT):
         """Presses and releases each key in turn (X keysym names: Escape, F9, Return, a, ...), as
         slowly as the program needs: a key stays down until the program has drawn frames after it
         went down, and the next key waits for frames after the release. The program reads its keys
-        once a frame, so a key that goes down and up between two frames is never seen."""
+        once a frame, so a key that goes down and up between two frames is never seen. frames=1
+        for a screen that stops drawing once it sees the key held (see wait_for_frames)."""
         for key in keys:
             self.key_down(key)
             try:
-                self.wait_for_frames(timeout=timeout)
+                self.wait_for_frames(frames, timeout=timeout)
             finally:
                 self.key_up(key)
             if len(keys) > 1:
                 self.wait_for_frames(timeout=timeout)
 
-    def wait_for_frames(self, timeout=TIMEOUT, or_message=False):
+    def wait_for_frames(self, count=2, timeout=TIMEOUT, or_message=False):
         """Returns once the program has scanned its input after this call: the pointer moves a few
         pixels and back, and each move must show on the screen. X delivers events in order, so the
         frame that shows the first move has the input given before it, and the next frame, which
-        shows the move back, read the keys with it. or_message: a message box the input opened
-        ends the wait too, as the program draws no frames behind it."""
+        shows the move back, read the keys with it (a frame reads its keys before it draws the
+        pointer). count=1 waits for the first only: enough for a screen that looks at a held key
+        between frames. or_message: a message box the input opened ends the wait too, as the
+        program draws no frames behind it."""
         x, y = self.pointer()
         if not (0 <= x < PICTURE_WIDTH and 0 <= y < PICTURE_HEIGHT):
             raise ValueError("the pointer (%d, %d) is off the picture: park it on the program first" % (x, y))
         # The pointer picture reaches 32 pixels around its tip.
         box = (max(0, x - 40), max(0, y - 40), min(PICTURE_WIDTH - 1, x + 44), min(PICTURE_HEIGHT - 1, y + 40))
-        for target in ((x + 4 if x < PICTURE_WIDTH - 4 else x - 4, y), (x, y)):
+        for target in ((x + 4 if x < PICTURE_WIDTH - 4 else x - 4, y), (x, y))[:count]:
             before = self.screenshot()
             self.move(*target)
             blocked = []

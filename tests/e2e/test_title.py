@@ -74,9 +74,14 @@ class TitleTest(harness.ProgramTestCase):
 
     def test_escape_on_the_language_screen_leaves_a_working_english_menu(self):
         english = self.reference("EN")
-        cases = {"tapped": lambda app: app.press("Escape"),
-                 "held until the title menu shows": lambda app: app.hold_until(
-                     "Escape", showing(TITLE_BACKGROUND), "the title menu while Esc is held")}
+        # The language screen looks at Esc held between frames and draws nothing more until it is
+        # let go: one frame after the key went down, it has it.
+        def held_a_while(app):
+            app.key_down("Escape")
+            app.wait_for_frames(1)
+            time.sleep(1.0)  # the program waits for the release all this time, however fast it is
+            app.key_up("Escape")
+        cases = {"tapped": lambda app: app.press("Escape", frames=1), "held a while": held_a_while}
         for case, press in cases.items():
             with self.subTest(case):
                 app = self.launch("XX")
