@@ -3,7 +3,8 @@
 #
 # As a command (as root):
 #   scripts/clean_room.sh make DIR          a minimal Debian 12 in DIR (debootstrap --variant=minbase bookworm)
-#   scripts/clean_room.sh run DIR CMD ...   CMD as root inside DIR, with proc, sys, dev, dev/pts and a fresh /tmp
+#   scripts/clean_room.sh run DIR CMD ...   CMD as root inside DIR, with proc, sys, dev, dev/pts and a fresh
+#                                           /tmp and /dev/shm
 #   scripts/clean_room.sh remove DIR        unmounts everything under DIR, stops what still runs there, deletes DIR
 # Or sourced, for a stage that needs its own steps: room_make, room_mount, room_run, room_remove,
 # with the same arguments. A stage calls room_remove from an EXIT trap, so nothing is left behind
@@ -63,6 +64,7 @@ room_mount() {
     mount --make-private "$dir/dev"
     mount --bind /dev/pts "$dir/dev/pts"
     mount --make-private "$dir/dev/pts"
+    mount -t tmpfs -o mode=1777 tmpfs "$dir/dev/shm"
     mount -t tmpfs -o mode=1777 tmpfs "$dir/tmp"
     # Names resolve as on the host; the package sources stay those debootstrap wrote.
     cp -L /etc/resolv.conf "$dir/etc/resolv.conf"

@@ -42,6 +42,10 @@ import unittest
 import zlib
 
 
+# Where the user stood when the tests started: relative paths they give count from here.
+START_DIR = os.getcwd()
+
+
 def _given_path(variable):
     """A path from the environment as the user meant it: relative to the folder they started the
     test in (the program runs in a scratch folder, where a relative path would point nowhere).
@@ -51,15 +55,11 @@ def _given_path(variable):
         return None
     if os.sep not in path and variable == "QB_PROGRAM" and shutil.which(path):
         return shutil.which(path)
-    return os.path.abspath(path)
+    return os.path.normpath(os.path.join(START_DIR, path))
 
 
 ROOT = _given_path("QB_ROOT") or os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ARTIFACTS = _given_path("QB_E2E_ARTIFACTS") or os.path.join(tempfile.gettempdir(), "qb-e2e-artifacts")
-
-# Read once, while the working directory is still the user's.
-_PROGRAM = _given_path("QB_PROGRAM")
-_FAULT_LIBRARY = _given_path("QB_FAULT_LIBRARY")
 
 PICTURE_WIDTH = 640
 PICTURE_HEIGHT = 480
@@ -107,7 +107,7 @@ class WaitTimeout(AssertionError):
 
 def program_path():
     """The program under test: $QB_PROGRAM, else the newest build*/quillbrook of the repository."""
-    path = _PROGRAM
+    path = _given_path("QB_PROGRAM")
     if path:
         return path
     built = [p for p in glob.glob(os.path.join(ROOT, "build*", "quillbrook")) if os.access(p, os.X_OK)]
@@ -118,7 +118,7 @@ def program_path():
 
 def fault_library():
     """The fault-injection library: $QB_FAULT_LIBRARY, else the newest build*/tests/libqbfault.so."""
-    path = _FAULT_LIBRARY
+    path = _given_path("QB_FAULT_LIBRARY")
     if path:
         return path
     built = glob.glob(os.path.join(ROOT, "build*", "tests", "libqbfault.so"))
