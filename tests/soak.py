@@ -247,7 +247,7 @@ class Soak:
         elif r < 0.55:
             points = [self.point() for _ in range(self.random.randint(2, 6))]
             if all(safe(p) for p in points):
-                program.drag(points, button=self.random.choice((1, 1, 3)))
+                program.drag(points, button=self.random.choice((1, 1, 3)), step=0.05)
         elif r < 0.8:
             keys = [k for k in KEYS if not (title and k == "Escape")]
             key = self.random.choice(keys)

@@ -383,8 +383,9 @@ class Hand:
     The X server lets go of the keys and buttons a client holds when that client disconnects,
     and the program is not told, so a press and its release must come from the same client:
     one xdotool run per command would leave the program with a button it thinks is still down.
-    After each command chain the hand asks for the pointer position; the answer tells that the
-    chain has been carried out.
+    After each command chain the hand asks for the display's size; the answer tells that the
+    chain has been carried out. (Not the pointer position: xdotool looks up the window under the
+    pointer for that, and dies of the X error when that window is closing, as at the program's end.)
     """
 
     def __init__(self, xserver):
@@ -392,14 +393,13 @@ class Hand:
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0,
                                      preexec_fn=_die_with_parent)
         self.pending = b""
-        self.location = None  # the pointer's root position after the last command chain
 
     def do(self, *args, timeout=TIMEOUT):
         """Carries out one command chain; returns what it printed, as lines."""
         words = [str(a) for a in args]
         if any(not w or any(c.isspace() for c in w) for w in words):
             raise ValueError("hand commands take plain words: %r" % (words,))
-        self.proc.stdin.write((" ".join(words) + "\ngetmouselocation\n").encode("latin-1"))
+        self.proc.stdin.write((" ".join(words) + "\ngetdisplaygeometry\n").encode("latin-1"))
         deadline = time.monotonic() + timeout
         printed = []
         while True:
@@ -413,9 +413,7 @@ class Hand:
                 self.pending += chunk
             line, self.pending = self.pending.split(b"\n", 1)
             line = line.decode("latin-1")
-            where = re.match(r"x:(-?\d+) y:(-?\d+) screen:", line)
-            if where:
-                self.location = (int(where.group(1)), int(where.group(2)))
+            if re.match(r"\d+ \d+$", line):
                 return printed
             printed.append(line)
 
@@ -715,6 +713,19 @@ class Program:
         finally:
             self.button_up(button)
 
+    def click_at(self, x, y, button=1, timeout=TIMEOUT):
+        """A patient click on a spot that may show nothing of the press (a map cell, say): the
+        button stays down until the program has drawn frames after it went down, and the pointer
+        stays until frames have seen the release. The pointer moves by a few pixels meanwhile."""
+        self.move(x, y)
+        self.wait_for_frames(timeout=timeout)  # the press must find the pointer there
+        self.button_down(button)
+        try:
+            self.wait_for_frames(timeout=timeout)
+        finally:
+            self.button_up(button)
+        self.wait_for_frames(timeout=timeout, or_message=True)
+
     def click_button(self, box, button=1, timeout=TIMEOUT):
         """A patient click on a widget: the pointer rests on it, the button is let go only once the
         widget shows itself pressed, and the pointer stays until frames have seen the release (or
@@ -732,8 +743,23 @@ class Program:
                 raise
         return pressed
 
-    def drag(self, points, button=1, step=0.05):
-        """Presses at the first point, moves through the others, releases at the last."""
+    def drag(self, points, button=1, step=None):
+        """Presses at the first point, moves through the others, releases at the last. Without a
+        step (seconds at each point) it goes as slowly as the program needs: at each point it
+        waits for frames drawn there, so a slow program sees every point; the pointer moves by a
+        few pixels at each."""
+        if step is None:
+            self.move(*points[0])
+            self.wait_for_frames()  # the press must find the pointer there
+            self.button_down(button)
+            try:
+                for point in points:
+                    self.move(*point)
+                    self.wait_for_frames()
+            finally:
+                self.button_up(button)
+            self.wait_for_frames()
+            return
         args = ["mousemove", *self._root(*points[0]), "sleep", step, "mousedown", button, "sleep", step]
         for point in points[1:]:
             args += ["mousemove", *self._root(*point), "sleep", step]
@@ -757,16 +783,15 @@ class Program:
         self.xdotool(*sum((["keyup", k] for k in keys), []))
         self.held_keys = [k for k in self.held_keys if k not in keys]
 
-    def press(self, *keys, frames=2, timeout=TIMEOUT):
+    def press(self, *keys, timeout=TIMEOUT):
         """Presses and releases each key in turn (X keysym names: Escape, F9, Return, a, ...), as
         slowly as the program needs: a key stays down until the program has drawn frames after it
         went down, and the next key waits for frames after the release. The program reads its keys
-        once a frame, so a key that goes down and up between two frames is never seen. frames=1
-        for a screen that stops drawing once it sees the key held (see wait_for_frames)."""
+        once a frame, so a key that goes down and up between two frames is never seen."""
         for key in keys:
             self.key_down(key)
             try:
-                self.wait_for_frames(frames, timeout=timeout)
+                self.wait_for_frames(timeout=timeout)
             finally:
                 self.key_up(key)
             if len(keys) > 1:
@@ -801,8 +826,10 @@ class Program:
 
     def pointer(self):
         """Where the pointer is, in program coordinates."""
-        self.xdotool("sleep", 0)
-        rx, ry = self.x.hand().location
+        for line in self.xdotool("getmouselocation"):
+            where = re.match(r"x:(-?\d+) y:(-?\d+) screen:", line)
+            if where:
+                rx, ry = int(where.group(1)), int(where.group(2))
         ox, oy = self._origin()
         return rx - ox, ry - oy
 

@@ -107,7 +107,7 @@ class EditorTest(harness.ProgramTestCase):
         return picture
 
     def paint_at(self, app, column, row, button=1):
-        app.click(column * CELL + 16, row * CELL + 16, button=button, hold=0.15)
+        app.click_at(column * CELL + 16, row * CELL + 16, button=button)
 
     def open_menu(self, app, editing):
         app.press("Escape")
@@ -179,7 +179,7 @@ class EditorTest(harness.ProgramTestCase):
         app.wait_for_screen(lambda p: not p.same_as(fresh, PREVIEW_AREA), what="the tile preview")
         before = self.editing(app)
         trail = [(column, 3) for column in range(2, 9)]
-        app.drag([(x, 3 * CELL + 16) for x in range(2 * CELL + 16, 8 * CELL + 17, 16)], step=0.1)
+        app.drag([(x, 3 * CELL + 16) for x in range(2 * CELL + 16, 8 * CELL + 17, 16)])
         painted = self.editing(app, "painted")
         self.assert_trail_and_preview(painted, before, trail)
 
@@ -397,11 +397,7 @@ class EditorTest(harness.ProgramTestCase):
         # one at rest; on a slow machine the slide may end first, and the test tries again.
         strip = (0, 0, MENU_SHADE[0] - 1, 479)
         for attempt in range(4):
-            # Far to the right: held a while once the view moves (how far does not matter).
-            app.key_down("Right")
-            app.wait_for_screen(lambda p: not p.same_as(fresh, strip), what="the right arrow to scroll")
-            time.sleep(2.0)
-            app.key_up("Right")
+            app.hold("Right", 2.0)  # far to the right; how far does not matter, and a miss is tried again
             at_rest = self.editing(app, "scrolled")
             app.key_down("Left")
             app.wait_for_screen(lambda p: not p.same_as(at_rest, strip), what="the view to slide")

@@ -123,7 +123,7 @@ class HelpTest(harness.ProgramTestCase):
         app.move(*EDITOR_PARK)
         app.wait_for_screen(lambda p: not on_title(p), what="the editor")
         app.press("equal", "equal", "equal", "equal")  # tile 4 or so: anything but the eraser
-        app.click(200, 150)
+        app.click_at(200, 150)
         app.drag([(200, 150), (296, 150)])
         app.move(*EDITOR_PARK)
         before = app.wait_until_still()

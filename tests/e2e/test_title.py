@@ -26,6 +26,9 @@ def not_showing(background):
     return lambda picture: not harness.near(picture.pixel(*SPOT), background)
 
 
+QUIET = 5.0 * float(os.environ.get("QB_E2E_TIMEOUT_SCALE", "1"))  # no frame for this long: a screen that waits
+
+
 class TitleTest(harness.ProgramTestCase):
 
     def launch(self, language, remove=(), files=None):
@@ -75,13 +78,17 @@ class TitleTest(harness.ProgramTestCase):
     def test_escape_on_the_language_screen_leaves_a_working_english_menu(self):
         english = self.reference("EN")
         # The language screen looks at Esc held between frames and draws nothing more until it is
-        # let go: one frame after the key went down, it has it.
-        def held_a_while(app):
+        # let go: once a frame shows a pointer move made after the key went down, it has the key;
+        # a screen that shows no move for QUIET seconds has stopped drawing, so it has it too.
+        def escape(app, hold=0.0):
             app.key_down("Escape")
-            app.wait_for_frames(1)
-            time.sleep(1.0)  # the program waits for the release all this time, however fast it is
+            try:
+                app.wait_for_frames(1, timeout=QUIET)
+            except harness.WaitTimeout:
+                pass
+            time.sleep(hold)  # the program waits for the release all this time, however fast it is
             app.key_up("Escape")
-        cases = {"tapped": lambda app: app.press("Escape", frames=1), "held a while": held_a_while}
+        cases = {"tapped": escape, "held a while": lambda app: escape(app, 1.0)}
         for case, press in cases.items():
             with self.subTest(case):
                 app = self.launch("XX")
