@@ -661,7 +661,10 @@ class Program:
         return self.wait_for_screen(lambda p: not p.uniform(), timeout, "a first picture")
 
     def wait_until_still(self, box=None, timeout=TIMEOUT, interval=0.2):
-        """Waits until two pictures taken interval apart agree (inside box, if given); returns the later one."""
+        """Waits until two pictures taken interval apart agree (inside box, if given); returns the later one.
+        Only frames drawn after the call count: a program too slow to have taken the last input yet
+        also shows a still picture, an old one."""
+        self._fresh_frames(timeout)
         previous = [self.screenshot()]
 
         def still(picture):
@@ -823,6 +826,17 @@ class Program:
             self.wait_for_screen(frame, timeout, "a frame after the input")
             if blocked:
                 return
+
+    def _fresh_frames(self, timeout):
+        """wait_for_frames, where frames can be had: the pointer on the picture, no message box open,
+        the program running."""
+        try:
+            x, y = self.pointer()
+            if 0 <= x < PICTURE_WIDTH and 0 <= y < PICTURE_HEIGHT and not self.message_box():
+                self.wait_for_frames(timeout=timeout, or_message=True)
+        except AssertionError:
+            if self.running():
+                raise
 
     def pointer(self):
         """Where the pointer is, in program coordinates."""
