@@ -11,7 +11,7 @@ repository=$PWD
 commit=$(git rev-parse HEAD)
 # Outside the room: git to clone the commit, xdotool and ImageMagick to drive and watch the program.
 scripts/need_packages.sh debootstrap git xdotool imagemagick
-# shellcheck source=../scripts/clean_room.sh
+# shellcheck source=scripts/clean_room.sh
 source scripts/clean_room.sh
 
 # How long the room may take to show something, on a busy machine: the first start of run.sh
@@ -66,17 +66,19 @@ printed_click() {
 }
 english=$(printed_click "choose English:")
 quit=$(printed_click "quit from the title:")
-[ -n "$english" ] && [ -n "$quit" ] || fail "run.sh printed no click commands for English and Quit"
+if [ -z "$english" ] || [ -z "$quit" ]; then
+    fail "run.sh printed no click commands for English and Quit"
+fi
 
 # One xdotool for all the input: the X server lets go of what a client holds when it leaves, so
-# a press and its release must come from the same client. getmouselocation answers once the
-# commands before it are carried out.
+# a press and its release must come from the same client. getdisplaygeometry answers once the
+# commands before it are carried out (getmouselocation would look up the window under the
+# pointer, and xdotool dies of the X error when that window is closing, as after Quit).
 coproc HAND { DISPLAY=$display exec xdotool -; }
-hand_pid=$HAND_PID
+hand_pid=$HAND_PID  # set by coproc
 hand() {
-    echo "$* getmouselocation" >&"${HAND[1]}"
-    local answer
-    read -r -t "$SCREEN" answer <&"${HAND[0]}" || fail "xdotool did not carry out: $*"
+    echo "$* getdisplaygeometry" >&"${HAND[1]}"
+    read -r -t "$SCREEN" _ <&"${HAND[0]}" || fail "xdotool did not carry out: $*"
 }
 screen() {
     DISPLAY=$display import -silent -window root -depth 8 rgb:- 2> /dev/null | md5sum | cut -c1-32
@@ -99,7 +101,7 @@ still_screen() {
 }
 # A click a slow program cannot miss: the button stays down until the screen shows the press.
 click() {
-    local still pressed deadline=$((SECONDS + SCREEN))
+    local still deadline=$((SECONDS + SCREEN))
     hand mousemove "$@"
     still=$(still_screen)
     hand mousedown 1
