@@ -817,12 +817,21 @@ class Program:
             before = self.screenshot()
             self.move(*target)
             blocked = []
+            polls = [0]
 
             def frame(picture):
                 if or_message and self.message_box():
                     blocked.append(True)
                     return True
-                return not picture.same_as(before, box)
+                if picture.same_as(before, box):
+                    # A motion the program never got (it went to another client, say) is given
+                    # again now and then, by a pixel aside and back, ending on the same spot.
+                    polls[0] += 1
+                    if polls[0] % 10 == 0:
+                        self.xdotool("mousemove", *self._root(target[0] + 1, target[1]), "mousemove",
+                                     *self._root(*target))
+                    return False
+                return True
             self.wait_for_screen(frame, timeout, "a frame after the input")
             if blocked:
                 return
