@@ -401,7 +401,7 @@ class EditorTest(harness.ProgramTestCase):
             at_rest = self.editing(app, "scrolled")
             app.key_down("Left")
             app.wait_for_screen(lambda p: not p.same_as(at_rest, strip), what="the view to slide")
-            app.press("Escape")
+            app.tap("Escape")  # quick, while the slide is under way; a patient press lasts past it
             sliding = app.wait_until_still()
             app.key_up("Left")
             if not sliding.same_as(at_rest, strip):
