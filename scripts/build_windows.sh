@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # build_windows.sh -- cross-builds Quillbrook for 64-bit Windows and packs dist/quillbrook-<version>-win64.zip
 #   scripts/build_windows.sh
-# The libraries (zlib from Debian's MinGW package; libpng, libjpeg-turbo, Allegro with its loadpng and
-# JPGalleg addons from the release tarballs in third_party/) are built once as static libraries into
+# The libraries (zlib from Debian's MinGW package; libpng, libjpeg-turbo and Allegro from the release
+# tarballs in third_party/) are built once as static libraries into
 # build-windows/prefix, with pkg-config files, so the program links into one exe that needs only
 # Windows' own DLLs.
 set -euo pipefail
@@ -119,17 +119,13 @@ allegro_tar=allegro4.4_4.4.3.1.orig.tar.gz
 allegro_dir=allegro-4.4.3.1
 allegro_stamp=$(stamp_of third_party/$allegro_tar third_party/$allegro_dir-*.patch)
 if ! built allegro "$allegro_stamp"; then
-    echo "Building Allegro with loadpng and JPGalleg"
+    echo "Building Allegro"
     unpack $allegro_tar $allegro_dir
-    cmake_library $allegro_dir -DSHARED=OFF -DWANT_ALLEGROGL=OFF -DWANT_LOGG=OFF -DWANT_LOADPNG=ON \
-        -DWANT_JPGALLEG=ON -DWANT_EXAMPLES=OFF -DWANT_TOOLS=OFF -DWANT_TESTS=OFF -DWANT_DOCS=OFF \
-        -DPNG_PNG_INCLUDE_DIR="$prefix/include/libpng16" -DPNG_LIBRARY="$prefix/lib/libpng16.a" \
-        -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
+    cmake_library $allegro_dir -DSHARED=OFF -DWANT_ALLEGROGL=OFF -DWANT_LOGG=OFF -DWANT_LOADPNG=OFF \
+        -DWANT_JPGALLEG=OFF -DWANT_EXAMPLES=OFF -DWANT_TOOLS=OFF -DWANT_TESTS=OFF -DWANT_DOCS=OFF
     # Allegro writes pkg-config files only on Unix.
     write_pc allegro 4.4.3 "-lalleg -lkernel32 -luser32 -lgdi32 -lcomdlg32 -lole32 -ldinput -lddraw -ldxguid -lwinmm -ldsound" \
         -DALLEGRO_STATICLINK
-    write_pc loadpng 4.4.3 -lloadpng "" "allegro libpng"
-    write_pc jpgalleg 4.4.3 -ljpgalleg "" allegro
     echo "$allegro_stamp" > "$prefix/.built-allegro"
 fi
 
@@ -172,8 +168,6 @@ licence_if() {  # licence_if FUNCTION NAME FILE...
     fi
 }
 licence_if _install_allegro_version_check allegro "$work/src/$allegro_dir/docs/txt/license.txt"
-licence_if loadpng_init loadpng "$work/src/$allegro_dir/addons/loadpng/LICENSE.txt"
-licence_if jpgalleg_init jpgalleg "$work/src/$allegro_dir/addons/jpgalleg/license.txt"
 licence_if png_create_read_struct libpng "$work/src/$png_dir/LICENSE"
 licence_if jpeg_CreateDecompress libjpeg-turbo "$work/src/$jpeg_dir/LICENSE.md" "$work/src/$jpeg_dir/README.ijg"
 licence_if inflate zlib <(sed -n '/Copyright/,/madler/p' "$zlib_dir/include/zlib.h")

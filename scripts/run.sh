@@ -2,7 +2,7 @@
 # run.sh -- builds the program if needed and runs it from the repository root
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh quillbrook
+scripts/setup.sh program
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo > /dev/null 2>&1; then
     echo "Starting Quillbrook on the display $DISPLAY."

@@ -30,9 +30,6 @@ import harness  # noqa: E402
 
 HANG_SECONDS = 5.0
 SAMPLE_SECONDS = 1.0
-# Memory counts as settled a tenth into a run, but not before 60 s (nor after a third of a short
-# run): by then the program has met each screen's pictures and pages for the first time.
-SETTLE_SECONDS = 60.0
 
 W, H = harness.PICTURE_WIDTH, harness.PICTURE_HEIGHT
 TITLE_QUIT = harness.TITLE_BUTTONS["quit"]
@@ -48,6 +45,10 @@ KEYS = ["Left", "Right", "Up", "Down", "minus", "equal", "KP_Subtract", "KP_Add"
         "Escape", "Escape", "Escape", "Return", "BackSpace", "Tab", "space", "a", "z", "0", "9", "Shift_L", "Delete"]
 EDITOR_MENU_QUIT = (192, 300, 447, 331)
 DIALOG_OKAY = (384, 344, 495, 375)
+# Where the pointer rests during the tour: clear of the title's buttons; on the map, clear of its
+# scrolling edges and the editor menu; clear of the dialog.
+TITLE_PARK, EDITOR_PARK, DIALOG_PARK = (300, 120), (540, 240), (560, 440)
+SHOWN = object()  # a tour step's action that has seen its result itself
 SWITCHES = ["F5", "F6", "F9"]
 # Where the title picture is compared: its left half, clear of the buttons and the welcome panel.
 TITLE_PROBES = [(x, y) for x in range(20, 340, 40) for y in range(20, 230, 30)]
@@ -75,15 +76,15 @@ class Run:
         self.number, self.program, self.started = number, program, started
         self.samples = []  # (seconds since the soak began, KB)
         self.ending = None
+        self.settled = None  # when the tour of every screen ended (seconds since the soak began)
 
     def memory(self):
-        """(settled KB, largest KB after settling, last KB), or None without samples."""
-        if not self.samples:
+        """(settled KB, largest KB after settling, last KB), or None without samples after settling.
+        Memory counts as settled once the program has met each of its screens (the tour): before
+        that a first visit still loads pictures, pages and a display mode, whenever it comes."""
+        after = [kb for t, kb in self.samples if self.settled is not None and t >= self.settled]
+        if not after:
             return None
-        first, last = self.samples[0][0], self.samples[-1][0]
-        length = last - first
-        settle = first + min(length / 3, max(SETTLE_SECONDS, length / 10))
-        after = [kb for t, kb in self.samples if t >= settle]
         return after[0], max(after), after[-1]
 
 
@@ -127,6 +128,7 @@ class Soak:
             picture = program.screenshot()
             self.title = [picture.pixel(*p) for p in TITLE_PROBES]
         self.log("run %d started, pid %d" % (run.number, program.proc.pid))
+        self.tour(run)
         return run
 
     def on_title(self, picture):
@@ -163,6 +165,55 @@ class Soak:
         program.stop()
         return True
 
+    def tour(self, run):
+        """Takes a new run through each of its screens once, each step waiting for the program to
+        show the next one: title menu, editor, editor menu, properties dialog, help guide, full
+        screen and back, the debug overlay. Memory counts as settled from its end."""
+        program = run.program
+        menu = harness.EDITOR_MENU_BUTTONS
+
+        def step(what, park, action):
+            # The pointer rests at the same place before and after, so a new picture is a new screen.
+            program.move(*park)
+            before = program.wait_until_still()
+            if action() is SHOWN:
+                return  # the action waited for what it shows itself
+            program.move(*park)
+            program.wait_for_screen(lambda p: not p.same_as(before), what=what)
+
+        def switch(key, mode):
+            program.press(key)
+            program.origin = None
+            program.wait_for_window(mode)  # the same picture, in a window of another kind
+            return SHOWN
+
+        steps = [
+            ("the editor", EDITOR_PARK, lambda: program.click_button(harness.TITLE_BUTTONS["editor"])),
+            ("the editor menu", EDITOR_PARK, lambda: program.press("Escape")),
+            ("the properties dialog", DIALOG_PARK, lambda: program.click_button(menu["properties"])),
+            ("the menu after the dialog", EDITOR_PARK, lambda: program.click_button(DIALOG_OKAY)),
+            ("the help guide", EDITOR_PARK, lambda: program.click_button(menu["help"])),
+            ("the menu after the help guide", EDITOR_PARK, lambda: program.press("Escape")),
+            ("the title menu", TITLE_PARK, lambda: program.click_button(menu["quit"])),
+            ("the help guide from the title", TITLE_PARK, lambda: program.click_button(harness.TITLE_BUTTONS["help"])),
+            ("the title menu again", TITLE_PARK, lambda: program.press("Escape")),
+            ("full screen", TITLE_PARK, lambda: switch("F5", "fullscreen")),
+            ("a window again", TITLE_PARK, lambda: switch("F6", "windowed")),
+            ("the debug overlay", TITLE_PARK, lambda: program.press("F9")),
+            ("no debug overlay", TITLE_PARK, lambda: program.press("F9")),
+        ]
+        for what, park, action in steps:
+            try:
+                step(what, park, action)
+            except AssertionError as error:  # WaitTimeout too; a program that ended is go()'s to report
+                if program.running():
+                    self.fail("run %d: the tour of its screens stopped at %s: %s" % (run.number, what, error))
+                return
+        self.pointer = TITLE_PARK
+        self.sample(run)
+        run.settled = run.samples[-1][0] if run.samples else self.now()
+        self.log("run %d met each of its screens; memory counts as settled from here" % run.number)
+
     # ---- input
 
     def point(self):
@@ -196,7 +247,7 @@ class Soak:
         elif r < 0.55:
             points = [self.point() for _ in range(self.random.randint(2, 6))]
             if all(safe(p) for p in points):
-                program.drag(points, button=self.random.choice((1, 1, 3)))
+                program.drag(points, button=self.random.choice((1, 1, 3)), step=0.05)
         elif r < 0.8:
             keys = [k for k in KEYS if not (title and k == "Escape")]
             key = self.random.choice(keys)
@@ -311,7 +362,7 @@ class Soak:
             ending = "stopped at the end" if run.ending is None else (
                 "hang" if run.ending == "hang" else "status %d" % run.ending)
             if memory is None:
-                print("  run %d: %s, no memory samples" % (run.number, ending))
+                print("  run %d: %s, no memory samples after it met each of its screens" % (run.number, ending))
                 continue
             settled, largest, last = memory
             growth = largest - settled

@@ -41,8 +41,25 @@ import time
 import unittest
 import zlib
 
-ROOT = os.environ.get("QB_ROOT") or os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-ARTIFACTS = os.environ.get("QB_E2E_ARTIFACTS") or os.path.join(tempfile.gettempdir(), "qb-e2e-artifacts")
+
+# Where the user stood when the tests started: relative paths they give count from here.
+START_DIR = os.getcwd()
+
+
+def _given_path(variable):
+    """A path from the environment as the user meant it: relative to the folder they started the
+    test in (the program runs in a scratch folder, where a relative path would point nowhere).
+    A bare program name, as a shell would, is looked up on PATH first."""
+    path = os.environ.get(variable)
+    if not path:
+        return None
+    if os.sep not in path and variable == "QB_PROGRAM" and shutil.which(path):
+        return shutil.which(path)
+    return os.path.normpath(os.path.join(START_DIR, path))
+
+
+ROOT = _given_path("QB_ROOT") or os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ARTIFACTS = _given_path("QB_E2E_ARTIFACTS") or os.path.join(tempfile.gettempdir(), "qb-e2e-artifacts")
 
 PICTURE_WIDTH = 640
 PICTURE_HEIGHT = 480
@@ -90,7 +107,7 @@ class WaitTimeout(AssertionError):
 
 def program_path():
     """The program under test: $QB_PROGRAM, else the newest build*/quillbrook of the repository."""
-    path = os.environ.get("QB_PROGRAM")
+    path = _given_path("QB_PROGRAM")
     if path:
         return path
     built = [p for p in glob.glob(os.path.join(ROOT, "build*", "quillbrook")) if os.access(p, os.X_OK)]
@@ -101,7 +118,7 @@ def program_path():
 
 def fault_library():
     """The fault-injection library: $QB_FAULT_LIBRARY, else the newest build*/tests/libqbfault.so."""
-    path = os.environ.get("QB_FAULT_LIBRARY")
+    path = _given_path("QB_FAULT_LIBRARY")
     if path:
         return path
     built = glob.glob(os.path.join(ROOT, "build*", "tests", "libqbfault.so"))
@@ -366,8 +383,9 @@ class Hand:
     The X server lets go of the keys and buttons a client holds when that client disconnects,
     and the program is not told, so a press and its release must come from the same client:
     one xdotool run per command would leave the program with a button it thinks is still down.
-    After each command chain the hand asks for the pointer position; the answer tells that the
-    chain has been carried out.
+    After each command chain the hand asks for the display's size; the answer tells that the
+    chain has been carried out. (Not the pointer position: xdotool looks up the window under the
+    pointer for that, and dies of the X error when that window is closing, as at the program's end.)
     """
 
     def __init__(self, xserver):
@@ -381,7 +399,7 @@ class Hand:
         words = [str(a) for a in args]
         if any(not w or any(c.isspace() for c in w) for w in words):
             raise ValueError("hand commands take plain words: %r" % (words,))
-        self.proc.stdin.write((" ".join(words) + "\ngetmouselocation\n").encode("latin-1"))
+        self.proc.stdin.write((" ".join(words) + "\ngetdisplaygeometry\n").encode("latin-1"))
         deadline = time.monotonic() + timeout
         printed = []
         while True:
@@ -395,7 +413,7 @@ class Hand:
                 self.pending += chunk
             line, self.pending = self.pending.split(b"\n", 1)
             line = line.decode("latin-1")
-            if re.match(r"x:-?\d+ y:-?\d+ screen:", line):
+            if re.match(r"\d+ \d+$", line):
                 return printed
             printed.append(line)
 
@@ -645,7 +663,10 @@ class Program:
         return self.wait_for_screen(lambda p: not p.uniform(), timeout, "a first picture")
 
     def wait_until_still(self, box=None, timeout=TIMEOUT, interval=0.2):
-        """Waits until two pictures taken interval apart agree (inside box, if given); returns the later one."""
+        """Waits until two pictures taken interval apart agree (inside box, if given); returns the later one.
+        Only frames drawn after the call count: a program too slow to have taken the last input yet
+        also shows a still picture, an old one."""
+        self._fresh_frames(timeout)
         previous = [self.screenshot()]
 
         def still(picture):
@@ -697,21 +718,53 @@ class Program:
         finally:
             self.button_up(button)
 
+    def click_at(self, x, y, button=1, timeout=TIMEOUT):
+        """A patient click on a spot that may show nothing of the press (a map cell, say): the
+        button stays down until the program has drawn frames after it went down, and the pointer
+        stays until frames have seen the release. The pointer moves by a few pixels meanwhile."""
+        self.move(x, y)
+        self.wait_for_frames(timeout=timeout)  # the press must find the pointer there
+        self.button_down(button)
+        try:
+            self.wait_for_frames(timeout=timeout)
+        finally:
+            self.button_up(button)
+        self.wait_for_frames(timeout=timeout, or_message=True)
+
     def click_button(self, box, button=1, timeout=TIMEOUT):
         """A patient click on a widget: the pointer rests on it, the button is let go only once the
-        widget shows itself pressed, and the pointer stays until a frame has seen the release.
-        Returns the picture with the widget pressed."""
+        widget shows itself pressed, and the pointer stays until frames have seen the release (or
+        the program has ended, as after Quit). Returns the picture with the widget pressed."""
         before = self.screenshot()
         self.move(*centre(box))
         self.wait_for_screen(lambda p: not p.same_as(before, box), timeout, "the pointer over the widget")
         hovered = self.wait_until_still(box, timeout)
         pressed = self.click(*centre(box), button=button, until=lambda p: not p.same_as(hovered, box),
                              timeout=timeout)
-        time.sleep(0.1)
+        try:
+            self.wait_for_frames(timeout=timeout, or_message=True)
+        except AssertionError:
+            if self.running():
+                raise
         return pressed
 
-    def drag(self, points, button=1, step=0.05):
-        """Presses at the first point, moves through the others, releases at the last."""
+    def drag(self, points, button=1, step=None):
+        """Presses at the first point, moves through the others, releases at the last. Without a
+        step (seconds at each point) it goes as slowly as the program needs: at each point it
+        waits for frames drawn there, so a slow program sees every point; the pointer moves by a
+        few pixels at each."""
+        if step is None:
+            self.move(*points[0])
+            self.wait_for_frames()  # the press must find the pointer there
+            self.button_down(button)
+            try:
+                for point in points:
+                    self.move(*point)
+                    self.wait_for_frames()
+            finally:
+                self.button_up(button)
+            self.wait_for_frames()
+            return
         args = ["mousemove", *self._root(*points[0]), "sleep", step, "mousedown", button, "sleep", step]
         for point in points[1:]:
             args += ["mousemove", *self._root(*point), "sleep", step]
@@ -735,12 +788,92 @@ class Program:
         self.xdotool(*sum((["keyup", k] for k in keys), []))
         self.held_keys = [k for k in self.held_keys if k not in keys]
 
+    def press(self, *keys, timeout=TIMEOUT):
+        """Presses and releases each key in turn (X keysym names: Escape, F9, Return, a, ...), as
+        slowly as the program needs: a key stays down until the program has drawn frames after it
+        went down, and the next key waits for frames after the release. The program reads its keys
+        once a frame, so a key that goes down and up between two frames is never seen."""
+        for key in keys:
+            self.key_down(key)
+            try:
+                self.wait_for_frames(timeout=timeout)
+            finally:
+                self.key_up(key)
+            if len(keys) > 1:
+                self.wait_for_frames(timeout=timeout)
+
+    def wait_for_frames(self, count=2, timeout=TIMEOUT, or_message=False):
+        """Returns once the program has scanned its input after this call: the pointer moves a few
+        pixels and back, and each move must show on the screen. X delivers events in order, so the
+        frame that shows the first move has the input given before it, and the next frame, which
+        shows the move back, read the keys with it (a frame reads its keys before it draws the
+        pointer). count=1 waits for the first only: enough for a screen that looks at a held key
+        between frames. or_message: a message box the input opened ends the wait too, as the
+        program draws no frames behind it."""
+        x, y = self.pointer()
+        if not (0 <= x < PICTURE_WIDTH and 0 <= y < PICTURE_HEIGHT):
+            raise ValueError("the pointer (%d, %d) is off the picture: park it on the program first" % (x, y))
+        # The pointer picture reaches 32 pixels around its tip.
+        box = (max(0, x - 40), max(0, y - 40), min(PICTURE_WIDTH - 1, x + 44), min(PICTURE_HEIGHT - 1, y + 40))
+        for target in ((x + 4 if x < PICTURE_WIDTH - 4 else x - 4, y), (x, y))[:count]:
+            before = self.screenshot()
+            self.move(*target)
+            blocked = []
+            polls = [0]
+
+            def frame(picture):
+                if or_message and self.message_box():
+                    blocked.append(True)
+                    return True
+                if picture.same_as(before, box):
+                    # A motion the program never got (it went to another client, say) is given
+                    # again now and then, by a pixel aside and back, ending on the same spot.
+                    polls[0] += 1
+                    if polls[0] % 10 == 0:
+                        self.xdotool("mousemove", *self._root(target[0] + 1, target[1]), "mousemove",
+                                     *self._root(*target))
+                    return False
+                return True
+            self.wait_for_screen(frame, timeout, "a frame after the input")
+            if blocked:
+                return
+
+    def _fresh_frames(self, timeout):
+        """wait_for_frames, where frames can be had: the pointer on the picture, no message box open,
+        the program running."""
+        try:
+            x, y = self.pointer()
+            if 0 <= x < PICTURE_WIDTH and 0 <= y < PICTURE_HEIGHT and not self.message_box():
+                self.wait_for_frames(timeout=timeout, or_message=True)
+        except AssertionError:
+            if self.running():
+                raise
+
+    def pointer(self):
+        """Where the pointer is, in program coordinates."""
+        for line in self.xdotool("getmouselocation"):
+            where = re.match(r"x:(-?\d+) y:(-?\d+) screen:", line)
+            if where:
+                rx, ry = int(where.group(1)), int(where.group(2))
+        ox, oy = self._origin()
+        return rx - ox, ry - oy
+
     def tap(self, *keys, hold=0.1, gap=0.1):
-        """Presses and releases each key in turn (X keysym names: Escape, F9, Return, a, ...)."""
+        """Presses and releases each key in turn for fixed times, whether the program sees it or not:
+        for random input, where a key it misses is no failure. Tests use press()."""
         args = []
         for key in keys:
             args += ["keydown", key, "sleep", hold, "keyup", key, "sleep", gap]
         self.xdotool(*args)
+
+    def hold_until(self, keys, condition, what, timeout=TIMEOUT):
+        """Holds keys down until condition(picture) is true, then lets go; returns that picture."""
+        keys = [keys] if isinstance(keys, str) else list(keys)
+        self.key_down(*keys)
+        try:
+            return self.wait_for_screen(condition, timeout, what)
+        finally:
+            self.key_up(*keys)
 
     def hold(self, keys, seconds):
         """Holds keys down together for a while, then releases them; returns when they are up."""

@@ -132,10 +132,10 @@ class EditorTest(harness.ProgramTestCase):
         return picture
 
     def paint_at(self, app, column, row, button=1):
-        app.click(column * CELL + 16, row * CELL + 16, button=button, hold=0.15)
+        app.click_at(column * CELL + 16, row * CELL + 16, button=button)
 
     def open_menu(self, app, editing):
-        app.tap("Escape")
+        app.press("Escape")
         app.wait_for_screen(lambda p: p.pixel(170, 60) != editing.pixel(170, 60), what="the editor menu")
         return app.wait_until_still()
 
@@ -200,11 +200,11 @@ class EditorTest(harness.ProgramTestCase):
                         "the emptied cell is black")
         self.assert_same(emptied, fresh, (0, 0, 639, cell_box(*blank)[1] - 1), "nothing else changes")
 
-        app.tap("KP_Add", "KP_Add", "KP_Add")  # tile 3
+        app.press("KP_Add", "KP_Add", "KP_Add")  # tile 3
         app.wait_for_screen(lambda p: not p.same_as(fresh, PREVIEW_AREA), what="the tile preview")
         before = self.editing(app)
         trail = [(column, 3) for column in range(2, 9)]
-        app.drag([(x, 3 * CELL + 16) for x in range(2 * CELL + 16, 8 * CELL + 17, 16)], step=0.1)
+        app.drag([(x, 3 * CELL + 16) for x in range(2 * CELL + 16, 8 * CELL + 17, 16)])
         painted = self.editing(app, "painted")
         self.assert_trail_and_preview(painted, before, trail)
 
@@ -218,7 +218,7 @@ class EditorTest(harness.ProgramTestCase):
 
         # Picking: the main-keyboard plus moves on to tile 5; the right button takes the tile
         # of the cell, 0 from the emptied one (no preview), 3 from the trail.
-        app.tap("equal", "equal")
+        app.press("equal", "equal")
         app.wait_for_screen(lambda p: not p.same_as(painted, PREVIEW_AREA), what="another tile in the preview")
         self.paint_at(app, *blank, button=3)
         app.move(*PARK)
@@ -229,7 +229,7 @@ class EditorTest(harness.ProgramTestCase):
         self.assert_same(self.editing(app, "picked"), painted, message="picking paints nothing")
 
         # G: translucent black lines along every 32nd row and column, nothing else changes.
-        app.tap("g")
+        app.press("g")
         app.wait_for_screen(lambda p: p.pixel(64, 10) != painted.pixel(64, 10), what="the grid")
         grid = self.editing(app, "grid")
         changed = 0
@@ -270,7 +270,7 @@ class EditorTest(harness.ProgramTestCase):
             self.assert_same(app.screenshot(), menu, message="the menu is as it was after %s" % name)
 
         # Esc closes the menu, and its release does not open it again; continue closes it too.
-        app.tap("Escape")
+        app.press("Escape")
         app.wait_for_screen(lambda p: p.same_as(grid), what="editing after Esc")
         time.sleep(0.5)
         self.assert_same(app.screenshot(), grid, message="still editing after the release of Esc")
@@ -302,7 +302,7 @@ class EditorTest(harness.ProgramTestCase):
         dialog = self.open_dialog(app, menu)
         app.save(dialog, "dialog")
 
-        app.tap("Escape")
+        app.press("Escape")
         time.sleep(0.5)
         self.assert_same(app.screenshot(), dialog, message="Esc does not close the dialog")
 
@@ -312,7 +312,7 @@ class EditorTest(harness.ProgramTestCase):
         app.move(*DIALOG_PARK)
         typing = app.wait_until_still()
         app.save(typing, "typing")
-        app.tap("Escape")  # drops the focus, nothing more
+        app.press("Escape")  # drops the focus, nothing more
         time.sleep(0.5)
         typed = app.wait_until_still()
         app.save(typed, "typed")
@@ -358,7 +358,7 @@ class EditorTest(harness.ProgramTestCase):
         app.move(608, 240)
         time.sleep(1.0)
         self.assert_same(self.editing(app), marked, message="x 608 does not scroll")
-        app.hold("Right", 1.5)
+        app.hold_until("Right", lambda p: not p.same_as(marked, top_rows), "the right arrow to scroll")
         right = self.editing(app, "right")
         self.assertTrue(region(right, (0, 0, 607, top_rows[3])) == region(marked, (32, 0, 639, top_rows[3])),
                         "the view moved left by exactly one column")
@@ -373,7 +373,7 @@ class EditorTest(harness.ProgramTestCase):
 
         # Narrowed back to 20 columns while scrolled to the 21st, the view follows the new edge;
         # then 16 rows: y 448 is not yet the edge, y 449 scrolls one row, y 31 scrolls back.
-        app.hold("Right", 1.0)
+        app.hold_until("Right", lambda p: not p.same_as(marked, top_rows), "the right arrow to scroll")
         self.assert_same(self.editing(app), right, message="scrolled to the last column again")
         self.open_dialog(app, self.open_menu(app, right))
         self.click_in_dialog(app, WIDTH_DOWN)
@@ -441,13 +441,14 @@ class EditorTest(harness.ProgramTestCase):
             app.hold("Right", 2.0)
             at_rest = self.editing(app, "scrolled")
             app.key_down("Left")
-            app.tap("Escape", hold=0.05)
+            app.wait_for_screen(lambda p: not p.same_as(at_rest, strip), what="the view to slide")
+            app.tap("Escape", hold=0.05)  # quick, while the slide is under way; a patient press lasts past it
             sliding = app.wait_until_still()
             app.key_up("Left")
             if not sliding.same_as(at_rest, strip):
                 app.save(sliding, "menu-mid-scroll")
                 return sliding
-            app.tap("Escape")
+            app.press("Escape")
             app.wait_for_screen(lambda p: p.same_as(at_rest), what="editing again")
         self.fail("the menu never froze a scroll under way")
 

@@ -5,7 +5,6 @@ import os
 import re
 import shutil
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -105,7 +104,7 @@ class FatalStartTest(harness.ProgramTestCase):
                 self.assertEqual(mode_calls(app.output()),
                                  [["windowed:32", "refused"], ["windowed:16", "set"]] if faults
                                  else [["windowed:32", "set"]])
-                app.tap("Escape")
+                app.press("Escape")
                 self.assertEqual(app.wait_exit(), 0)
                 app.shutdown()
         # A 16-bit back buffer holds 32 levels of red and blue and 64 of green; a 32-bit one more.
@@ -133,7 +132,7 @@ class HelpWithoutMemoryTest(harness.ProgramTestCase):
                 help_screen = app.wait_for_screen(lambda p: not on_title(p), what="the help guide")
                 help_screen = app.wait_until_still()
                 pictures[case] = app.save(help_screen, "help") and help_screen
-                app.tap("Escape")
+                app.press("Escape")
                 app.wait_for_screen(on_title, what="the title menu again")
                 app.click_button(harness.TITLE_BUTTONS["quit"])
                 self.assertEqual(app.wait_exit(), 0)
@@ -155,18 +154,16 @@ class SixteenBitSwitchTest(harness.ProgramTestCase):
     """F5 into a full screen that has no 32-bit mode: the display runs at 16 bits, back_buffer
     stays at 32, and every screen must still draw as it does at 32 bits."""
 
-    def session(self, settle=0.0, **run):
+    def session(self, **run):
         """Start windowed, F5, then the title, editor, editor menu, help and dialog; returns the
-        pictures of each and the program's exit status. settle: seconds the pointer stays on a
-        clicked button and keys stay down, for a program slow enough to need more than one frame to see
-        a click or a key."""
-        hold = max(0.1, settle)
+        pictures of each and the program's exit status. Keys and clicks are held until the program
+        shows it has them, so a program slowed down by valgrind sees every one."""
         app = self.start(settings=harness.settings_ini(windowed=True), files=FLAT_TITLE, **run)
         app.wait_for_window("windowed")
         app.move(*PARK)
         app.wait_for_screen(on_title, what="the title menu")
-        app.tap("F5", hold=hold)
-        app.wait_for_window("fullscreen", timeout=harness.TIMEOUT * (1 + settle))
+        app.press("F5")
+        app.wait_for_window("fullscreen", timeout=3 * harness.TIMEOUT)  # a new mode is slow under valgrind
         # A mode made anew after a refused one shows the pointer from a motion it sees on.
         tip = (PARK[0] + 2, PARK[1] + 5)
 
@@ -180,37 +177,32 @@ class SixteenBitSwitchTest(harness.ProgramTestCase):
         shots = {"title": app.wait_until_still()}
 
         app.click_button(harness.TITLE_BUTTONS["editor"])
-        time.sleep(settle)
         app.move(*EDITOR_PARK)
         app.wait_for_screen(lambda p: not on_title(p), what="the editor")
         shots["editor"] = app.wait_until_still()
-        app.tap("Escape", hold=hold)
+        app.press("Escape")
         app.wait_for_screen(lambda p: not p.same_as(shots["editor"], MENU["help"]), what="the editor menu")
         shots["menu"] = app.wait_until_still()
 
         app.click_button(MENU["help"])
-        time.sleep(settle)
         app.move(*EDITOR_PARK)
         app.wait_for_screen(lambda p: not p.same_as(shots["menu"], HELP_EXIT), what="the help guide")
         shots["help"] = app.wait_until_still()
-        app.tap("Escape", hold=hold)
+        app.press("Escape")
         app.wait_for_screen(lambda p: p.same_as(shots["menu"]), what="the menu after the help guide")
 
         app.click_button(MENU["properties"])
-        time.sleep(settle)
         app.move(*DIALOG_PARK)
         app.wait_for_screen(lambda p: not p.same_as(shots["menu"], DIALOG_TAB), what="the properties dialog")
         shots["dialog"] = app.wait_until_still()
         app.click_button(OKAY)
-        time.sleep(settle)
         app.move(*EDITOR_PARK)
         app.wait_for_screen(lambda p: p.same_as(shots["menu"]), what="the menu after the dialog")
 
         app.click_button(MENU["quit"])
-        time.sleep(settle)
         app.move(*PARK)
         app.wait_for_screen(on_title, what="the title menu after the editor")
-        app.tap("Escape", hold=hold)
+        app.press("Escape")
         status = app.wait_exit()
         for name, picture in shots.items():
             app.save(picture, name)
@@ -240,7 +232,7 @@ class SixteenBitSwitchTest(harness.ProgramTestCase):
         log = os.path.join(harness.ARTIFACTS, "valgrind-16-bit-session.log")
         os.makedirs(harness.ARTIFACTS, exist_ok=True)
         wrapper = ["valgrind", "--error-limit=no", "--trace-children=no", "--log-file=" + log]
-        _, status, _ = self.session(settle=2.0, env=harness.fault_env(QB_FAIL_GFX="fullscreen:32"), wrapper=wrapper)
+        _, status, _ = self.session(env=harness.fault_env(QB_FAIL_GFX="fullscreen:32"), wrapper=wrapper)
         self.assertEqual(status, 0)
         with open(log, errors="replace") as f:
             report = f.read()

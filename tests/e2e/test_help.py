@@ -2,7 +2,6 @@
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -30,15 +29,9 @@ MENU_PARK = (540, 240)     # on the map, clear of the editor menu's box and of t
 WHITE = (255, 255, 255)
 
 
-def button_centre(name):
+def button_box(name):
     x, y = BUTTONS[name]
-    return x + 56, y + 16
-
-
-def click(app, x, y):
-    """A click that the program sees whole: the release comes while the pointer is still on the spot."""
-    app.click(x, y)
-    time.sleep(0.2)
+    return x, y, x + 111, y + 31
 
 
 def shown_topic(picture):
@@ -70,7 +63,7 @@ class HelpTest(harness.ProgramTestCase):
         return app.wait_until_still()
 
     def open_from_title(self, app, topic="index"):
-        click(app, *harness.centre(harness.TITLE_BUTTONS["help"]))
+        app.click_button(harness.TITLE_BUTTONS["help"])
         app.move(*PARK)
         app.wait_for_screen(showing_topic(topic), what="the help page %s" % topic)
         return app.wait_until_still()
@@ -90,7 +83,7 @@ class HelpTest(harness.ProgramTestCase):
         labels = {"index": browser.crop(TITLE_LABEL)}
         for button, topic in (("tile", "vave_rodiz"), ("about", "about"), ("home", "index"), ("tile", "vave_rodiz")):
             with self.subTest(button):
-                click(app, *button_centre(button))
+                app.click_button(button_box(button))
                 app.move(*PARK)
                 picture = app.wait_for_screen(showing_topic(topic), what="the page %s" % topic)
                 picture = app.wait_until_still()
@@ -101,16 +94,16 @@ class HelpTest(harness.ProgramTestCase):
         self.assertFalse(labels["vave_rodiz"].same_as(labels["about"]), "the title bar follows the page")
 
         # Esc acts on its release: held, the browser stays.
-        hold = app.hold_in_background("Escape", 1.5)
-        time.sleep(1.0)
+        app.key_down("Escape")
+        app.wait_for_frames()
         self.assertEqual(shown_topic(app.screenshot()), "vave_rodiz", "held Esc does not close the guide")
-        hold.wait(harness.TIMEOUT)  # the key comes up at the end of the hold
+        app.key_up("Escape")
         after = self.title_picture(app)
         self.assertEqual(after.differences(before)[:10], [], "the title menu is back as it was")
         self.assertTrue(app.running(), "the release closed the guide and did not reach the title menu")
 
         self.open_from_title(app)
-        click(app, *button_centre("exit"))
+        app.click_button(button_box("exit"))
         after = self.title_picture(app)
         self.assertEqual(after.differences(before)[:10], [], "the exit button closes the guide")
 
@@ -126,19 +119,19 @@ class HelpTest(harness.ProgramTestCase):
     def test_f1_in_the_editor_comes_back_to_the_same_map(self):
         app = self.launch(files=PAGE_FILES)
         self.title_picture(app)
-        click(app, *harness.centre(harness.TITLE_BUTTONS["editor"]))
+        app.click_button(harness.TITLE_BUTTONS["editor"])
         app.move(*EDITOR_PARK)
         app.wait_for_screen(lambda p: not on_title(p), what="the editor")
-        app.tap("equal", "equal", "equal", "equal")  # tile 4 or so: anything but the eraser
-        app.click(200, 150)
+        app.press("equal", "equal", "equal", "equal")  # tile 4 or so: anything but the eraser
+        app.click_at(200, 150)
         app.drag([(200, 150), (296, 150)])
         app.move(*EDITOR_PARK)
         before = app.wait_until_still()
         app.save(before, "editor-before")
 
-        app.tap("F1")
+        app.press("F1")
         app.wait_for_screen(showing_topic("index"), what="the guide over the editor")
-        app.tap("Escape")
+        app.press("Escape")
         app.move(*EDITOR_PARK)
         app.wait_for_screen(lambda p: shown_topic(p) is None, what="the editor again")
         after = app.wait_until_still()
@@ -148,11 +141,11 @@ class HelpTest(harness.ProgramTestCase):
     def test_the_editor_menus_help_button_opens_the_guide_and_comes_back_to_the_menu(self):
         app = self.launch(files=PAGE_FILES)
         self.title_picture(app)
-        click(app, *harness.centre(harness.TITLE_BUTTONS["editor"]))
+        app.click_button(harness.TITLE_BUTTONS["editor"])
         app.move(*MENU_PARK)
         app.wait_for_screen(lambda p: not on_title(p), what="the editor")
         editing = app.wait_until_still()
-        app.tap("Escape")
+        app.press("Escape")
         app.wait_for_screen(lambda p: p.pixel(170, 60) != editing.pixel(170, 60), what="the editor menu")
         menu = app.wait_until_still()
         app.save(menu, "menu-before")
@@ -160,9 +153,9 @@ class HelpTest(harness.ProgramTestCase):
         app.click_button(harness.EDITOR_MENU_BUTTONS["help"])
         app.move(*PARK)
         app.wait_for_screen(showing_topic("index"), what="the guide over the editor menu")
-        click(app, *button_centre("about"))
+        app.click_button(button_box("about"))
         app.wait_for_screen(showing_topic("about"), what="the about page")
-        app.tap("Escape")
+        app.press("Escape")
         app.move(*MENU_PARK)
         app.wait_for_screen(lambda p: shown_topic(p) is None, what="the editor menu again")
         back = app.wait_until_still()
@@ -182,11 +175,11 @@ class HelpTest(harness.ProgramTestCase):
                 others = {path: markup for path, markup in PAGE_FILES.items() if path != missing}
                 app = self.launch(files=others, remove=[missing])
                 self.title_picture(app)
-                click(app, *harness.centre(harness.TITLE_BUTTONS["help"]))
+                app.click_button(harness.TITLE_BUTTONS["help"])
                 if button:
                     app.move(*PARK)
                     app.wait_for_screen(showing_topic("index"), what="the guide")
-                    click(app, *button_centre(button))
+                    app.click_button(button_box(button))
                 text, status = app.read_message_and_exit()
                 self.assertEqual(text, message)
                 self.assertEqual(status, 255)

@@ -134,7 +134,7 @@ class PictureTest(harness.ProgramTestCase):
                                 "the arrow's tip %s is where the mouse is, %s" % (tip, MOUSE_SPOT))
                 self.assertIn(why + " The standard arrow is shown instead.", app.output())
                 self.assertIsNone(app.message_box())
-                app.tap("Escape")
+                app.press("Escape")
                 self.assertEqual(app.wait_exit(), 0)
                 app.shutdown()
 

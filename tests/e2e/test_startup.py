@@ -85,11 +85,11 @@ class StartupTest(harness.ProgramTestCase):
         app = self.start(settings=harness.settings_ini(windowed=True), files=FLAT_TITLE)
         app.wait_for_window("windowed")
         for key, mode in (("F5", "fullscreen"), ("F6", "windowed"), ("F5", "fullscreen")):
-            app.tap(key)
+            app.press(key)
             state = app.wait_for_window(mode)
             self.assertEqual(state.size, (640, 480))
             app.wait_for_screen(shows_background, what="the title menu after %s" % key)
-        app.tap("Escape")
+        app.press("Escape")
         self.assertEqual(app.wait_exit(), 0)
 
     def assert_overlay(self, shown, hidden):
@@ -118,12 +118,12 @@ class StartupTest(harness.ProgramTestCase):
                 first = app.wait_for_screen(shows_background, what="the first frame")
                 started = time.monotonic()
                 self.assertEqual(overlay_visible(first), debug, "the overlay follows DebugMode from the first frame")
-                app.tap("F9")
+                app.press("F9")
                 toggled = app.wait_for_screen(lambda p: overlay_visible(p) != debug, what="F9 to toggle the overlay")
                 if debug:
                     text_at_start = self.assert_overlay(first, toggled)
                     time.sleep(max(0.0, 1.5 - (time.monotonic() - started)))
-                    app.tap("F9")
+                    app.press("F9")
                     again = app.wait_for_screen(overlay_visible, what="F9 to show the overlay again")
                     # The first second counts 0 frames; later seconds count more.
                     self.assertTrue(self.assert_overlay(again, toggled) != text_at_start,

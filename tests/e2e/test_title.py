@@ -26,6 +26,9 @@ def not_showing(background):
     return lambda picture: not harness.near(picture.pixel(*SPOT), background)
 
 
+QUIET = 5.0 * float(os.environ.get("QB_E2E_TIMEOUT_SCALE", "1"))  # no frame for this long: a screen that waits
+
+
 class TitleTest(harness.ProgramTestCase):
 
     def launch(self, language, remove=(), files=None):
@@ -74,8 +77,18 @@ class TitleTest(harness.ProgramTestCase):
 
     def test_escape_on_the_language_screen_leaves_a_working_english_menu(self):
         english = self.reference("EN")
-        cases = {"tapped": lambda app: app.tap("Escape"),
-                 "held a while": lambda app: app.hold("Escape", 1.0)}
+        # The language screen looks at Esc held between frames and draws nothing more until it is
+        # let go: once a frame shows a pointer move made after the key went down, it has the key;
+        # a screen that shows no move for QUIET seconds has stopped drawing, so it has it too.
+        def escape(app, hold=0.0):
+            app.key_down("Escape")
+            try:
+                app.wait_for_frames(1, timeout=QUIET)
+            except harness.WaitTimeout:
+                pass
+            time.sleep(hold)  # the program waits for the release all this time, however fast it is
+            app.key_up("Escape")
+        cases = {"tapped": escape, "held a while": lambda app: escape(app, 1.0)}
         for case, press in cases.items():
             with self.subTest(case):
                 app = self.launch("XX")
@@ -85,7 +98,7 @@ class TitleTest(harness.ProgramTestCase):
                 time.sleep(1.0)
                 self.assertTrue(app.running(), "the release of that Escape must not end the title menu too")
                 self.assertTrue(menu.same_as(english), "the XX texts are the English ones")
-                app.tap("Escape")
+                app.press("Escape")
                 self.assertEqual(app.wait_exit(), 0)
                 app.shutdown()
 
@@ -133,7 +146,7 @@ class TitleTest(harness.ProgramTestCase):
 
     def test_quit_and_escape_end_the_program_with_status_0(self):
         cases = {"quit button": lambda app: app.click_button(harness.TITLE_BUTTONS["quit"]),
-                 "Escape": lambda app: app.tap("Escape")}
+                 "Escape": lambda app: app.press("Escape")}
         for case, leave in cases.items():
             with self.subTest(case):
                 app = self.launch("EN")
@@ -167,7 +180,7 @@ class TitleTest(harness.ProgramTestCase):
                 app.click_button(harness.TITLE_BUTTONS[name])
                 app.wait_for_screen(not_showing(TITLE_BACKGROUND), what="the %s screen" % name)
                 app.wait_until_still()
-                app.tap("Escape")
+                app.press("Escape")
                 if name == "editor":
                     app.wait_until_still()  # the editor menu
                     app.click_button(harness.EDITOR_MENU_BUTTONS["quit"])
