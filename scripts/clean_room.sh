@@ -29,9 +29,11 @@ room_mounts() {
 
 room_make() {
     local dir=$1 cache=${QB_ROOM_CACHE:-}
+    # The room becomes /, which every user in it must be able to walk through.
+    mkdir -p "$dir"
+    chmod 755 "$dir"
     if [ -n "$cache" ] && [ -f "$cache/base/.complete" ]; then
         room_say "copying the cached base system into $dir"
-        mkdir -p "$dir"
         cp -a "$cache/base/." "$dir/"
         rm -f "$dir/.complete"
         return 0
@@ -39,7 +41,6 @@ room_make() {
     "$(dirname "${BASH_SOURCE[0]}")/need_packages.sh" debootstrap
     # debootstrap's own default mirror: the room fetches what a new user's machine would.
     room_say "making a minimal Debian 12 in $dir (debootstrap --variant=minbase bookworm)"
-    mkdir -p "$dir"
     debootstrap --variant=minbase bookworm "$dir" > "$dir.debootstrap.log" 2>&1 || {
         tail -n 30 "$dir.debootstrap.log" >&2
         rm -f "$dir.debootstrap.log"
