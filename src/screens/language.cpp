@@ -59,9 +59,9 @@ const LanguageSlot CLICK_ORDER[] = {LANGUAGE_EN, LANGUAGE_SW, LANGUAGE_DU, LANGU
 
 }  // namespace
 
-// The picture is the screen's own only while it runs: its loop loads it, and closing frees it. When Esc ends the screen, its release
-// is still to come and belongs to this screen, not to the title menu, which would take it as its
-// own Esc and quit.
+// The picture is the screen's own only while it runs: its loop loads it, and closing frees it.
+// When Esc ends the screen, its release is still to come and belongs to this screen, not to the
+// title menu, which would take it as its own Esc and quit.
 static BITMAP *language_background = NULL;
 static bool ended_by_escape = false;
 
