@@ -86,7 +86,6 @@ TEST_F(LanguageScreen, ButtonsLeftToRightStoreEnDuSwSpWithTheirOwnPictures)
 // held down, which keeps the language unchosen.
 TEST_F(LanguageScreen, AClickOrHeldEscapeEndsTheScreen)
 {
-    const int NONE = -1;
     const struct {
         const char *what;
         int button;  // clicked in the frame
@@ -94,15 +93,15 @@ TEST_F(LanguageScreen, AClickOrHeldEscapeEndsTheScreen)
         bool open;
         const char *language;
     } frames[] = {
-        {"nothing", NONE, false, true, "XX"},
-        {"escape held", NONE, true, false, "XX"},
+        {"nothing", NO_BUTTON, false, true, "XX"},
+        {"escape held", NO_BUTTON, true, false, "XX"},
         {"the second flag from the left", LANGUAGE_DU, false, false, "DU"},
         {"a flag with escape held", LANGUAGE_SP, true, false, "SP"},
     };
     for (const auto &f : frames) {
         SCOPED_TRACE(f.what);
         Restore<std::string> language_guard(language, "XX");
-        if (f.button != NONE)
+        if (f.button != NO_BUTTON)
             button_pool[f.button].clicked = 1;
         key[KEY_ESC] = f.escape;
         EXPECT_EQ(handle_language_selection_input(), f.open);

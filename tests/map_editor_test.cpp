@@ -457,7 +457,6 @@ TEST_F(EditorEntry, AScrollUnderWayIsDroppedOnEntry)
 // its own texts behind. Save, restore and the two other editors' buttons do nothing.
 TEST_F(EditorEntry, TheMenuClosesOnContinueEscapeOrQuit)
 {
-    const int NONE = -1;
     const struct {
         const char *what;
         int button;  // clicked in the frame
@@ -465,13 +464,13 @@ TEST_F(EditorEntry, TheMenuClosesOnContinueEscapeOrQuit)
         bool open;
         bool quit;
     } frames[] = {
-        {"nothing", NONE, false, true, false},
+        {"nothing", NO_BUTTON, false, true, false},
         {"save", MENU_SAVE, false, true, false},
         {"restore", MENU_RESTORE, false, true, false},
         {"faction editor", MENU_FACTION_EDITOR, false, true, false},
         {"preparation editor", MENU_PREPARATION_EDITOR, false, true, false},
         {"continue", MENU_CONTINUE, false, false, false},
-        {"escape", NONE, true, false, false},
+        {"escape", NO_BUTTON, true, false, false},
         {"quit", MENU_QUIT, false, false, true},
     };
     dir.write_button("big_01", 256, 32, makecol(90, 60, 30));
@@ -483,9 +482,7 @@ TEST_F(EditorEntry, TheMenuClosesOnContinueEscapeOrQuit)
         build_map_editor_menu();
         EXPECT_EQ(label_pool[MENU_QUIT].text, "Leave") << "the menu reads the editor's texts again";
         editor.quit = false;
-        if (f.button != NONE)
-            button_pool[f.button].clicked = 1;
-        key_release_latch[KEY_ESC] = f.escape;
+        latch_frame_input(f.button, f.escape);
         EXPECT_EQ(handle_map_editor_menu_input(editor), f.open);
         EXPECT_EQ(editor.quit, f.quit);
     }

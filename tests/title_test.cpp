@@ -162,7 +162,6 @@ TEST_F(TitleDrawn, EachButtonShowsItsOwnCaptionWhollyInsideIt)
 // clicks are left pending; quit ends the menu before Esc is asked for.
 TEST_F(TitleLayout, OnlyQuitAndEscapeCloseTheMenu)
 {
-    const int NONE = -1;
     const struct {
         const char *what;
         int button;  // clicked in the frame
@@ -170,12 +169,12 @@ TEST_F(TitleLayout, OnlyQuitAndEscapeCloseTheMenu)
         bool open;
         bool escape_left;  // the release still latched afterwards
     } frames[] = {
-        {"nothing", NONE, false, true, false},
+        {"nothing", NO_BUTTON, false, true, false},
         {"campaign", TITLE_CAMPAIGN, false, true, false},
         {"multi", TITLE_MULTI, false, true, false},
         {"tutorial", TITLE_TUTORIAL, false, true, false},
         {"options", TITLE_OPTIONS, false, true, false},
-        {"escape", NONE, true, false, false},
+        {"escape", NO_BUTTON, true, false, false},
         {"quit", TITLE_QUIT, false, false, false},
         {"quit and escape", TITLE_QUIT, true, false, true},
     };
@@ -184,12 +183,10 @@ TEST_F(TitleLayout, OnlyQuitAndEscapeCloseTheMenu)
         SCOPED_TRACE(f.what);
         reset_screen_widgets();
         build_title_menu();
-        if (f.button != NONE)
-            button_pool[f.button].clicked = 1;
-        key_release_latch[KEY_ESC] = f.escape;
+        latch_frame_input(f.button, f.escape);
         EXPECT_EQ(handle_title_menu_input(), f.open);
         EXPECT_EQ(key_release_latch[KEY_ESC] != 0, f.escape_left);
-        if (f.open && f.button != NONE) {
+        if (f.open && f.button != NO_BUTTON) {
             EXPECT_TRUE(button_pool[f.button].clicked) << "never asked for";
         }
     }
