@@ -70,7 +70,7 @@ void set_up_display()
 
 void editor_frame()
 {
-    draw_editing_frame(editor_state);
+    draw_map_editor(editor_state);
 }
 
 // The same 4 x 17 x 22 masked blits that draw_map makes, and nothing else.

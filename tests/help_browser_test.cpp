@@ -1,4 +1,4 @@
-// help_browser_test.cpp -- the help browser opened on a view of its own and closed at once by Esc
+// help_browser_test.cpp -- the help browser on a view of its own, driven frame by frame: topics, Esc and exit
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +43,8 @@ struct HelpBrowser : ::testing::Test {
         language = "SW";
         dir.write("system/text/SW/html.txt", "[exit]St\xE4ng^[home]Hem^[tile]Brickor^[about]Om^");
         dir.write("system/text/SW/manual/index.txt", "<title>Kom ig\xE5ng</title><p>Text</p>");
+        dir.write("system/text/SW/manual/vave_rodiz.txt", "<title>Brickor</title><p>Text</p>");
+        dir.write("system/text/SW/manual/about.txt", "<title>Om guiden</title><p>Text</p>");
         reset_screen_widgets();
     }
     void TearDown() override
@@ -55,13 +57,15 @@ struct HelpBrowser : ::testing::Test {
     }
 };
 
-// An Esc released before the browser's first frame closes it there: everything it built is
-// gone again, the view keeps the page's folder and title, and the release is used up.
+// Esc closes the browser: everything it built is gone again, the view keeps the page's folder
+// and title, and the release is used up.
 TEST_F(HelpBrowser, WorksOnTheViewItIsGivenAndLeavesNothingOpen)
 {
     std::string global_base = help_view.base_path;
+    build_help_browser(view, "index");
     key_release_latch[KEY_ESC] = 1;
-    run_help_browser(view, "index");
+    EXPECT_FALSE(handle_help_browser_input(view));
+    close_help_browser(view);
 
     EXPECT_EQ(view.base_path, "system/text/SW/manual/");
     EXPECT_EQ(view.title[0], "Kom ig\xE5ng");
@@ -74,6 +78,35 @@ TEST_F(HelpBrowser, WorksOnTheViewItIsGivenAndLeavesNothingOpen)
         EXPECT_FALSE(button_pool[slot].active) << "button " << slot;
     for (int slot = 0; slot < LABEL_SLOTS; slot++)
         EXPECT_FALSE(label_pool[slot].active) << "label " << slot;
+}
+
+// Frame by frame: a topic button lays out its page, whose title the next frame shows; the
+// tile button opens "vave_rodiz". Only exit and Esc close the browser.
+TEST_F(HelpBrowser, TopicButtonsOpenTheirPagesAndExitCloses)
+{
+    const struct {
+        const char *what;
+        int button;  // clicked in the frame, or -1
+        bool open;
+        const char *title;
+    } frames[] = {
+        {"nothing clicked", -1, true, "Kom ig\xE5ng"},
+        {"tile", HELP_TILES, true, "Brickor"},
+        {"about", HELP_ABOUT, true, "Om guiden"},
+        {"home", HELP_HOME, true, "Kom ig\xE5ng"},
+        {"exit", HELP_EXIT, false, "Kom ig\xE5ng"},
+    };
+    build_help_browser(view, "index");
+    for (const auto &f : frames) {
+        SCOPED_TRACE(f.what);
+        draw_help_browser(view);
+        if (f.button >= 0)
+            button_pool[f.button].clicked = 1;
+        EXPECT_EQ(handle_help_browser_input(view), f.open);
+        draw_help_browser(view);
+        EXPECT_EQ(label_pool[HELP_TITLE].text, std::string("Quillbrook Help - ") + f.title);
+    }
+    close_help_browser(view);
 }
 
 }  // namespace

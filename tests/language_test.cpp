@@ -82,6 +82,34 @@ TEST_F(LanguageScreen, ButtonsLeftToRightStoreEnDuSwSpWithTheirOwnPictures)
     }
 }
 
+// One frame's input at a time: a click stores its language and ends the screen, as does Esc
+// held down, which keeps the language unchosen.
+TEST_F(LanguageScreen, AClickOrHeldEscapeEndsTheScreen)
+{
+    const struct {
+        const char *what;
+        int button;  // clicked in the frame
+        bool escape;  // held in the frame
+        bool open;
+        const char *language;
+    } frames[] = {
+        {"nothing", NO_BUTTON, false, true, "XX"},
+        {"escape held", NO_BUTTON, true, false, "XX"},
+        {"the second flag from the left", LANGUAGE_DU, false, false, "DU"},
+        {"a flag with escape held", LANGUAGE_SP, true, false, "SP"},
+    };
+    for (const auto &f : frames) {
+        SCOPED_TRACE(f.what);
+        Restore<std::string> language_guard(language, "XX");
+        if (f.button != NO_BUTTON)
+            button_pool[f.button].clicked = 1;
+        key[KEY_ESC] = f.escape;
+        EXPECT_EQ(handle_language_selection_input(), f.open);
+        key[KEY_ESC] = 0;
+        EXPECT_EQ(language, f.language);
+    }
+}
+
 // No language is chosen yet, so the screen speaks English of its own: drawn in synthetic fonts
 // whose every glyph is 8 pixels wide, each line reads back whole and on the screen.
 TEST_F(LanguageScreen, ShowsItsFixedEnglishTextsWhole)

@@ -19,7 +19,9 @@
 #include "map_fixture.h"
 #include "support.h"
 #include "text/font.h"
+#include "text/label.h"
 #include "text/text_table.h"
+#include "widgets/button.h"
 #include "widgets/panel.h"
 
 namespace {
@@ -63,8 +65,8 @@ struct EditorFrames {
     int frame()
     {
         int shown = TILE_SIZE * editor.scroll_x - editor.offset_x;
-        draw_editing_frame(editor);
-        handle_editing_input(editor);
+        draw_map_editor(editor);
+        handle_map_editor_input(editor);
         return shown;
     }
     void press(int code)
@@ -344,7 +346,7 @@ TEST_F(Editing, CursorSquareFollowsTheGridAndThePreviewThePointer)
     mouse_x = 100;
     mouse_y = 100;
     editor.selected_tile = 5;
-    draw_editing_frame(editor);
+    draw_map_editor(editor);
     int white = makecol(255, 255, 255);
     EXPECT_EQ(getpixel(back_buffer, 97, 97), blend_once(tile_body_colour(1), white));
     EXPECT_EQ(getpixel(back_buffer, 95, 97), tile_body_colour(1));
@@ -355,7 +357,7 @@ TEST_F(Editing, CursorSquareFollowsTheGridAndThePreviewThePointer)
     EXPECT_NE(getpixel(back_buffer, 140, 139), tile_body_colour(5));
 
     editor.selected_tile = 0;
-    draw_editing_frame(editor);
+    draw_map_editor(editor);
     EXPECT_EQ(getpixel(back_buffer, 139, 139), tile_body_colour(1));
 }
 
@@ -432,8 +434,8 @@ TEST_F(EditorEntry, AScrollUnderWayIsDroppedOnEntry)
         mouse_y = 460;
         mouse_b = 1;
         for (int frame = 0; frame < 6; frame++) {
-            draw_editing_frame(editor);
-            handle_editing_input(editor);
+            draw_map_editor(editor);
+            handle_map_editor_input(editor);
         }
         mouse_b = 0;
         EXPECT_EQ(editor.scroll_x, 0);
@@ -445,10 +447,46 @@ TEST_F(EditorEntry, AScrollUnderWayIsDroppedOnEntry)
                     ASSERT_EQ(current_map.cells[layer][column][row], expected)
                         << "layer " << layer << ", cell " << column << ", " << row;
                 }
-        draw_editing_frame(editor);
+        draw_map_editor(editor);
         for (int y : {8, 200, 424})  // the upper half of a cell, where the row below does not reach
             EXPECT_EQ(getpixel(back_buffer, 0, y), tile_body_colour(1)) << "left column at y " << y;
     }
+}
+
+// The menu, one frame's input at a time, built as it is after a screen opened over it left
+// its own texts behind. Save, restore and the two other editors' buttons do nothing.
+TEST_F(EditorEntry, TheMenuClosesOnContinueEscapeOrQuit)
+{
+    const struct {
+        const char *what;
+        int button;  // clicked in the frame
+        bool escape;  // released in the frame
+        bool open;
+        bool quit;
+    } frames[] = {
+        {"nothing", NO_BUTTON, false, true, false},
+        {"save", MENU_SAVE, false, true, false},
+        {"restore", MENU_RESTORE, false, true, false},
+        {"faction editor", MENU_FACTION_EDITOR, false, true, false},
+        {"preparation editor", MENU_PREPARATION_EDITOR, false, true, false},
+        {"continue", MENU_CONTINUE, false, false, false},
+        {"escape", NO_BUTTON, true, false, false},
+        {"quit", MENU_QUIT, false, false, true},
+    };
+    dir.write_button("big_01", 256, 32, makecol(90, 60, 30));
+    for (const auto &f : frames) {
+        SCOPED_TRACE(f.what);
+        clear_text_table(screen_text);
+        add_text_entry(screen_text, "quit", "Left over");
+        reset_screen_widgets();
+        build_map_editor_menu();
+        EXPECT_EQ(label_pool[MENU_QUIT].text, "Leave") << "the menu reads the editor's texts again";
+        editor.quit = false;
+        latch_frame_input(f.button, f.escape);
+        EXPECT_EQ(handle_map_editor_menu_input(editor), f.open);
+        EXPECT_EQ(editor.quit, f.quit);
+    }
+    close_map_editor_menu();
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ struct PropertiesDialog : ::testing::Test {
     void click(int slot)
     {
         button_pool[slot].clicked = 1;
-        handle_size_clicks();
+        handle_map_properties_input();
     }
     void type(const std::string &text)
     {
@@ -103,11 +103,24 @@ TEST_F(PropertiesDialog, TheNumberChangesAfterTheClicksOfTheFrame)
     button_pool[PROPERTIES_WIDTH_UP].clicked = 1;
     button_pool[PROPERTIES_HEIGHT_UP].clicked = 1;
     EXPECT_EQ(label_pool[PROPERTIES_WIDTH].text, "20");
-    handle_size_clicks();
+    handle_map_properties_input();
     EXPECT_EQ(label_pool[PROPERTIES_WIDTH].text, "21");
     EXPECT_EQ(label_pool[PROPERTIES_HEIGHT].text, "16");
     EXPECT_EQ(current_map.width, 21);
     EXPECT_EQ(current_map.height, 16);
+}
+
+// Modal: Esc and Enter only leave a text field, and the arrows change sizes; okay alone closes it.
+TEST_F(PropertiesDialog, OnlyOkayClosesIt)
+{
+    build_map_properties(properties_dialog);
+    for (int code : {KEY_ESC, KEY_ENTER})
+        key_release_latch[code] = 1;
+    button_pool[PROPERTIES_WIDTH_UP].clicked = 1;
+    EXPECT_TRUE(handle_map_properties_input());
+    button_pool[PROPERTIES_OKAY].clicked = 1;
+    EXPECT_FALSE(handle_map_properties_input());
+    EXPECT_EQ(current_map.width, 21) << "the sizes stand when the dialog closes";
 }
 
 TEST_F(PropertiesDialog, TypedTextsAreTheMapsAndShowWhenReopened)

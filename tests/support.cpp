@@ -10,9 +10,11 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "core/frame.h"
 #include "core/paths.h"
 #include "core/startup.h"
 #include "text/font.h"
+#include "widgets/button.h"
 
 ScratchDir::ScratchDir()
 {
@@ -150,6 +152,13 @@ void ScratchFonts::synthetic(int font, int cell_width, int cell_height, int adva
     int widths[GLYPH_COUNT];
     std::fill(std::begin(widths), std::end(widths), advance);
     synthetic(font, cell_width, cell_height, widths, ink);
+}
+
+void latch_frame_input(int button, bool escape)
+{
+    if (button != NO_BUTTON)
+        button_pool[button].clicked = 1;
+    key_release_latch[KEY_ESC] = escape;
 }
 
 std::string test_name_of(const std::string &text)

@@ -76,6 +76,11 @@ int glyph_at(BITMAP *bitmap, int x, int y);
 std::string text_on_row(BITMAP *bitmap, int y, int advance, int left = 0, int *ink_left = nullptr,
                         int *ink_right = nullptr);
 
+const int NO_BUTTON = -1;
+// What one frame leaves for a screen to handle, as refresh_frame latches it: a click on button
+// (or NO_BUTTON) and, when escape is set, a release of Esc.
+void latch_frame_input(int button, bool escape);
+
 // A test name made of the words of text, each capitalised ("lone # starts" gives
 // LoneHashStarts), so that CTest names stay the same from build to build.
 std::string test_name_of(const std::string &text);

@@ -1,4 +1,4 @@
-// title_test.cpp -- the title menu's layout, its text tables and its fatal conditions
+// title_test.cpp -- the title menu's layout, its text tables, its buttons and its fatal conditions
 #include <gtest/gtest.h>
 
 #include <allegro.h>
@@ -156,6 +156,44 @@ TEST_F(TitleDrawn, EachButtonShowsItsOwnCaptionWhollyInsideIt)
                 stray++;
         }
     EXPECT_EQ(stray, 0) << "pixels drawn outside the menu's own places";
+}
+
+// One frame's input at a time. The four buttons of things still to come do nothing and their
+// clicks are left pending; quit ends the menu before Esc is asked for.
+TEST_F(TitleLayout, OnlyQuitAndEscapeCloseTheMenu)
+{
+    const struct {
+        const char *what;
+        int button;  // clicked in the frame
+        bool escape;  // released in the frame
+        bool open;
+        bool escape_left;  // the release still latched afterwards
+    } frames[] = {
+        {"nothing", NO_BUTTON, false, true, false},
+        {"campaign", TITLE_CAMPAIGN, false, true, false},
+        {"multi", TITLE_MULTI, false, true, false},
+        {"tutorial", TITLE_TUTORIAL, false, true, false},
+        {"options", TITLE_OPTIONS, false, true, false},
+        {"escape", NO_BUTTON, true, false, false},
+        {"quit", TITLE_QUIT, false, false, false},
+        {"quit and escape", TITLE_QUIT, true, false, true},
+    };
+    dir.write("system/text/XX/title.txt", title_file("Hello."));
+    for (const auto &f : frames) {
+        SCOPED_TRACE(f.what);
+        reset_screen_widgets();
+        build_title_menu();
+        latch_frame_input(f.button, f.escape);
+        EXPECT_EQ(handle_title_menu_input(), f.open);
+        EXPECT_EQ(key_release_latch[KEY_ESC] != 0, f.escape_left);
+        if (f.open && f.button != NO_BUTTON) {
+            EXPECT_TRUE(button_pool[f.button].clicked) << "never asked for";
+        }
+    }
+    close_title_menu();
+    for (int slot = 0; slot < BUTTON_SLOTS; slot++)
+        EXPECT_FALSE(button_pool[slot].active) << "button " << slot;
+    EXPECT_FALSE(panel_pool.active[TITLE_WELCOME_PANEL]);
 }
 
 TEST_F(TitleLayout, MissingTitleTextEndsWithItsMessage)

@@ -29,18 +29,6 @@ const int SCROLL_LEFT = 4;
 const int SCROLL_RIGHT = 6;
 const int SCROLL_UP = 8;
 
-// Widget slots of the editor menu; each button's caption is the label of its button's slot.
-enum MenuSlot {
-    MENU_CONTINUE,
-    MENU_PROPERTIES,
-    MENU_SAVE,
-    MENU_RESTORE,
-    MENU_FACTION_EDITOR,
-    MENU_PREPARATION_EDITOR,
-    MENU_HELP,
-    MENU_QUIT,
-};
-
 // The darkened box behind the menu, corners inclusive.
 const int MENU_SHADE_LEFT = 164;
 const int MENU_SHADE_TOP = 48;
@@ -175,8 +163,17 @@ static int choose_tile(MapEditor &editor)
     return 0;
 }
 
-static int build_map_editor_menu()
+int build_map_editor()
 {
+    load_text_table(screen_text, "map_editor");
+    return 0;
+}
+
+// The menu's texts are the editor's; they are loaded again because a screen opened over the
+// menu may have filled screen_text with its own.
+int build_map_editor_menu()
+{
+    build_map_editor();
     for (const MenuRow &row : MENU_ROWS) {
         create_button(row.slot, MENU_BUTTON_X, row.y, "big_01", NO_MARGIN);
         create_label(row.slot, MENU_CAPTION_X, row.y + MENU_CAPTION_DY, get_text(screen_text, row.key), FONT_LARGE,
@@ -185,16 +182,8 @@ static int build_map_editor_menu()
     return 0;
 }
 
-// The menu's texts went with the help browser, which fills screen_text with its own.
-static int rebuild_menu_after_help()
-{
-    load_text_table(screen_text, "map_editor");
-    build_map_editor_menu();
-    return 0;
-}
-
 // The map as it stood, a scroll under way frozen, darkened behind the buttons.
-static int draw_menu_frame(MapEditor &editor)
+int draw_map_editor_menu(MapEditor &editor)
 {
     clear_bitmap(back_buffer);
     draw_map(current_map, editor.scroll_x, editor.scroll_y, editor.offset_x, editor.offset_y);
@@ -203,25 +192,40 @@ static int draw_menu_frame(MapEditor &editor)
     return 0;
 }
 
-static int run_map_editor_menu(MapEditor &editor)
+// Save, restore and the two other editors' buttons are never asked for their clicks.
+bool handle_map_editor_menu_input(MapEditor &editor)
+{
+    if (button_clicked(MENU_PROPERTIES))
+        open_screen_over(run_map_properties, build_map_editor_menu);
+    if (button_clicked(MENU_HELP))
+        open_screen_over(open_help_index, build_map_editor_menu);
+    if (button_clicked(MENU_QUIT)) {
+        editor.quit = true;
+        return false;
+    }
+    if (key_released(KEY_ESC))
+        return false;
+    return !button_clicked(MENU_CONTINUE);
+}
+
+int close_map_editor_menu()
+{
+    reset_screen_widgets();
+    return 0;
+}
+
+// Releases left over from the editing frame are not the menu's.
+int run_map_editor_menu(MapEditor &editor)
 {
     clear_key_latches();
     build_map_editor_menu();
-    while (!button_clicked(MENU_CONTINUE)) {
-        draw_menu_frame(editor);
+    bool open = true;
+    while (open) {
+        draw_map_editor_menu(editor);
         refresh_frame();
-        if (button_clicked(MENU_PROPERTIES))
-            open_screen_over(run_map_properties, build_map_editor_menu);
-        if (button_clicked(MENU_HELP))
-            open_screen_over([] { return open_help("index"); }, rebuild_menu_after_help);
-        if (button_clicked(MENU_QUIT)) {
-            editor.quit = true;
-            break;
-        }
-        if (key_released(KEY_ESC))
-            break;
+        open = handle_map_editor_menu_input(editor);
     }
-    reset_screen_widgets();
+    close_map_editor_menu();
     return 0;
 }
 
@@ -237,7 +241,7 @@ int enter_map_editor(MapEditor &editor)
     editor.offset_y = 0;
     reset_map(current_map);
     editor.scroll_divisor = SCROLL_DIVISOR;
-    load_text_table(screen_text, "map_editor");
+    build_map_editor();
     load_tileset(current_map, "001");
     return 0;
 }
@@ -250,15 +254,17 @@ int run_map_editor()
 int map_editor_loop(MapEditor &editor)
 {
     enter_map_editor(editor);
-    while (!editor.quit) {
-        draw_editing_frame(editor);
+    bool open = true;
+    while (open) {
+        draw_map_editor(editor);
         refresh_frame();
-        handle_editing_input(editor);
+        open = handle_map_editor_input(editor);
     }
+    close_map_editor();
     return 0;
 }
 
-int draw_editing_frame(MapEditor &editor)
+int draw_map_editor(MapEditor &editor)
 {
     clear_bitmap(back_buffer);
     draw_map(current_map, editor.scroll_x, editor.scroll_y, editor.offset_x, editor.offset_y);
@@ -271,7 +277,8 @@ int draw_editing_frame(MapEditor &editor)
     return 0;
 }
 
-int handle_editing_input(MapEditor &editor)
+// The editor ends only through its menu's quit.
+bool handle_map_editor_input(MapEditor &editor)
 {
     advance_scroll(editor);
     keep_view_in_map(editor);
@@ -280,12 +287,18 @@ int handle_editing_input(MapEditor &editor)
     choose_tile(editor);
     if (key_released(KEY_G))
         toggle_grid(current_map);
-    if (key_released(KEY_F1)) {
-        open_help("index");
-        load_text_table(screen_text, "map_editor");
-    }
+    if (key_released(KEY_F1))
+        open_screen_over(open_help_index, build_map_editor);
     if (key_released(KEY_ESC))
         run_map_editor_menu(editor);
+    return !editor.quit;
+}
+
+// The editing screen has no widgets, and its menu empties the pools as it closes; the title
+// menu is rebuilt over empty pools and a clean key latch however the editor ends.
+int close_map_editor()
+{
+    reset_screen_widgets();
     return 0;
 }
 

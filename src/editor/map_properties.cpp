@@ -22,39 +22,53 @@ const int MIN_MAP_HEIGHT = 15;
 
 const int DIALOG_FONT = FONT_LARGE;
 
-enum DialogWidget { LABEL, FIELD, BUTTON };
-
-// One row per widget, in the order they are created. A label shows its text key's caption,
-// or the map's width or height when number is set; a field is bound to the map's string.
-struct DialogRow {
-    DialogWidget widget;
-    PropertiesSlot slot;
+// Labels show their text key's caption, or the map's width or height when number is set.
+struct DialogLabel {
+    PropertiesLabel slot;
     int x, y;
-    int align;                // labels
-    int width, height;        // fields
-    std::string Map::*bound;  // fields
-    const char *key;          // labels: text key; buttons: image name
-    int Map::*number;         // labels showing a size
+    int align;
+    const char *key;
+    int Map::*number;
 };
 
-const DialogRow DIALOG_ROWS[] = {
-    {LABEL, PROPERTIES_TITLE, 152, 88, ALIGN_LEFT, 0, 0, nullptr, "prop", nullptr},
-    {LABEL, PROPERTIES_NAME, 144, 128, ALIGN_LEFT, 0, 0, nullptr, "name", nullptr},
-    {FIELD, PROPERTIES_NAME, 272, 128, 0, 222, 16, &Map::name, nullptr, nullptr},
-    {LABEL, PROPERTIES_AUTHOR, 144, 148, ALIGN_LEFT, 0, 0, nullptr, "author", nullptr},
-    {FIELD, PROPERTIES_AUTHOR, 272, 148, 0, 222, 16, &Map::author, nullptr, nullptr},
-    {LABEL, PROPERTIES_DESCRIPTION, 144, 168, ALIGN_LEFT, 0, 0, nullptr, "desc", nullptr},
-    {FIELD, PROPERTIES_DESCRIPTION, 272, 168, 0, 222, 96, &Map::description, nullptr, nullptr},
-    {LABEL, PROPERTIES_WIDE, 144, 268, ALIGN_LEFT, 0, 0, nullptr, "wide", nullptr},
-    {LABEL, PROPERTIES_WIDTH, 164, 290, ALIGN_LEFT, 0, 0, nullptr, nullptr, &Map::width},
-    {BUTTON, PROPERTIES_WIDTH_UP, 144, 288, 0, 0, 0, nullptr, "up", nullptr},
-    {BUTTON, PROPERTIES_WIDTH_DOWN, 144, 296, 0, 0, 0, nullptr, "down", nullptr},
-    {LABEL, PROPERTIES_HIGH, 320, 268, ALIGN_LEFT, 0, 0, nullptr, "high", nullptr},
-    {LABEL, PROPERTIES_HEIGHT, 340, 290, ALIGN_LEFT, 0, 0, nullptr, nullptr, &Map::height},
-    {BUTTON, PROPERTIES_HEIGHT_UP, 320, 288, 0, 0, 0, nullptr, "up", nullptr},
-    {BUTTON, PROPERTIES_HEIGHT_DOWN, 320, 296, 0, 0, 0, nullptr, "down", nullptr},
-    {BUTTON, PROPERTIES_OKAY, 384, 344, 0, 0, 0, nullptr, "sml_01", nullptr},
-    {LABEL, PROPERTIES_OKAY, 440, 349, ALIGN_CENTRE, 0, 0, nullptr, "okay", nullptr},
+const DialogLabel DIALOG_LABELS[] = {
+    {PROPERTIES_TITLE, 152, 88, ALIGN_LEFT, "prop", nullptr},
+    {PROPERTIES_NAME_LABEL, 144, 128, ALIGN_LEFT, "name", nullptr},
+    {PROPERTIES_AUTHOR_LABEL, 144, 148, ALIGN_LEFT, "author", nullptr},
+    {PROPERTIES_DESCRIPTION_LABEL, 144, 168, ALIGN_LEFT, "desc", nullptr},
+    {PROPERTIES_WIDE, 144, 268, ALIGN_LEFT, "wide", nullptr},
+    {PROPERTIES_WIDTH, 164, 290, ALIGN_LEFT, nullptr, &Map::width},
+    {PROPERTIES_HIGH, 320, 268, ALIGN_LEFT, "high", nullptr},
+    {PROPERTIES_HEIGHT, 340, 290, ALIGN_LEFT, nullptr, &Map::height},
+    {PROPERTIES_OKAY_CAPTION, 440, 349, ALIGN_CENTRE, "okay", nullptr},
+};
+
+// Each field is bound to one of the map's strings.
+struct DialogField {
+    PropertiesField slot;
+    int x, y;
+    int width, height;
+    std::string Map::*bound;
+};
+
+const DialogField DIALOG_FIELDS[] = {
+    {PROPERTIES_NAME, 272, 128, 222, 16, &Map::name},
+    {PROPERTIES_AUTHOR, 272, 148, 222, 16, &Map::author},
+    {PROPERTIES_DESCRIPTION, 272, 168, 222, 96, &Map::description},
+};
+
+struct DialogButton {
+    PropertiesButton slot;
+    int x, y;
+    const char *image;
+};
+
+const DialogButton DIALOG_BUTTONS[] = {
+    {PROPERTIES_WIDTH_UP, 144, 288, "up"},
+    {PROPERTIES_WIDTH_DOWN, 144, 296, "down"},
+    {PROPERTIES_HEIGHT_UP, 320, 288, "up"},
+    {PROPERTIES_HEIGHT_DOWN, 320, 296, "down"},
+    {PROPERTIES_OKAY, 384, 344, "sml_01"},
 };
 
 static std::string number_text(int value)
@@ -62,24 +76,6 @@ static std::string number_text(int value)
     char text[16];
     snprintf(text, sizeof text, "%-ld", (long)value);
     return text;
-}
-
-static void create_dialog_widget(const DialogRow &row)
-{
-    switch (row.widget) {
-    case LABEL: {
-        std::string text = row.number ? number_text(current_map.*row.number) : get_text(screen_text, row.key);
-        create_label(row.slot, row.x, row.y, text, DIALOG_FONT, NO_WRAP, row.align, REVEAL_AT_ONCE);
-        break;
-    }
-    case FIELD:
-        create_text_field(text_field_pool, row.slot, DIALOG_FONT, current_map.*row.bound, row.x, row.y, row.width,
-                          row.height);
-        break;
-    case BUTTON:
-        create_button(row.slot, row.x, row.y, row.key, NO_MARGIN);
-        break;
-    }
 }
 
 // The backdrop is the editor menu's last frame, darkened map and menu buttons included.
@@ -90,13 +86,20 @@ int build_map_properties(MapPropertiesDialog &dialog)
         copy_back_buffer_to(dialog.backdrop);
     create_panel(panel_pool, PROPERTIES_PANEL, "default", 128, 96, 384, 288);
     create_panel(panel_pool, PROPERTIES_TITLE_PANEL, "default", 144, 80, 192, 32);
-    for (const DialogRow &row : DIALOG_ROWS)
-        create_dialog_widget(row);
+    for (const DialogLabel &label : DIALOG_LABELS) {
+        std::string text = label.number ? number_text(current_map.*label.number) : get_text(screen_text, label.key);
+        create_label(label.slot, label.x, label.y, text, DIALOG_FONT, NO_WRAP, label.align, REVEAL_AT_ONCE);
+    }
+    for (const DialogField &field : DIALOG_FIELDS)
+        create_text_field(text_field_pool, field.slot, DIALOG_FONT, current_map.*field.bound, field.x, field.y,
+                          field.width, field.height);
+    for (const DialogButton &button : DIALOG_BUTTONS)
+        create_button(button.slot, button.x, button.y, button.image, NO_MARGIN);
     return 0;
 }
 
 // Without memory for the frozen picture the dialog still works, over black.
-static int draw_properties_backdrop(MapPropertiesDialog &dialog)
+int draw_map_properties(MapPropertiesDialog &dialog)
 {
     if (dialog.backdrop)
         blit(dialog.backdrop, back_buffer, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -106,7 +109,8 @@ static int draw_properties_backdrop(MapPropertiesDialog &dialog)
 }
 
 // One cell per click, clamped; the numbers show the new size from the next frame on.
-int handle_size_clicks()
+// Modal: only okay ends it; Esc and Enter just leave a text field.
+bool handle_map_properties_input()
 {
     if (button_clicked(PROPERTIES_WIDTH_UP) && current_map.width < MAP_MAX_CELLS)
         current_map.width++;
@@ -118,7 +122,7 @@ int handle_size_clicks()
         current_map.height--;
     set_label_text(PROPERTIES_WIDTH, number_text(current_map.width));
     set_label_text(PROPERTIES_HEIGHT, number_text(current_map.height));
-    return 0;
+    return !button_clicked(PROPERTIES_OKAY);
 }
 
 int close_map_properties(MapPropertiesDialog &dialog)
@@ -135,14 +139,14 @@ int run_map_properties()
     return map_properties_loop(properties_dialog);
 }
 
-// Modal: only okay ends it; Esc and Enter just leave a text field.
 int map_properties_loop(MapPropertiesDialog &dialog)
 {
     build_map_properties(dialog);
-    while (!button_clicked(PROPERTIES_OKAY)) {
-        draw_properties_backdrop(dialog);
+    bool open = true;
+    while (open) {
+        draw_map_properties(dialog);
         refresh_frame();
-        handle_size_clicks();
+        open = handle_map_properties_input();
     }
     close_map_properties(dialog);
     return 0;

@@ -59,12 +59,24 @@ const LanguageSlot CLICK_ORDER[] = {LANGUAGE_EN, LANGUAGE_SW, LANGUAGE_DU, LANGU
 
 }  // namespace
 
+// The picture is the screen's own only while it runs: its loop loads it, and closing frees it.
+// When Esc ends the screen, its release is still to come and belongs to this screen, not to the
+// title menu, which would take it as its own Esc and quit.
+static BITMAP *language_background = NULL;
+static bool ended_by_escape = false;
+
 int build_language_selection()
 {
     for (const LanguageLabel &label : LANGUAGE_LABELS)
         create_label(label.slot, label.x, label.y, label.text, label.font, NO_WRAP, label.align, REVEAL_AT_ONCE);
     for (const LanguageButton &button : LANGUAGE_BUTTONS)
         create_button(button.slot, button.x, LANGUAGE_BUTTON_Y, button.image, NO_MARGIN);
+    return 0;
+}
+
+int draw_language_selection()
+{
+    blit(language_background, back_buffer, 0, 0, 0, 0, language_background->w, language_background->h);
     return 0;
 }
 
@@ -81,28 +93,42 @@ std::string chosen_language()
     return "";
 }
 
-// Esc ends the screen while it is held, so its release is still to come and belongs to this
-// screen, not to the title menu, which would take it as its own Esc and quit. An Esc held since
-// before the window opened is known to the X server at once and to the library only later, so
-// the server is asked before the first frame.
+// Esc is read held, not released, so it ends the screen while still down.
+bool handle_language_selection_input()
+{
+    std::string code = chosen_language();
+    if (!code.empty()) {
+        language = code;
+        return false;
+    }
+    ended_by_escape = key[KEY_ESC];
+    return !ended_by_escape;
+}
+
+int close_language_selection()
+{
+    if (language_background)
+        destroy_bitmap(language_background);
+    language_background = NULL;
+    reset_screen_widgets();
+    if (ended_by_escape)
+        hold_over_escape();
+    return 0;
+}
+
+// An Esc held since before the window opened is known to the X server at once and to the
+// library only later, so the server is asked before the first frame.
 void run_language_selection()
 {
     build_language_selection();
-    BITMAP *background =
+    language_background =
         load_picture_or_stop(LANGUAGE_BACKGROUND_PATH, "Cannot find the %s file, or it may be corrupt.");
-    bool escape = key[KEY_ESC] || escape_held_on_display();
-    while (!escape) {
-        blit(background, back_buffer, 0, 0, 0, 0, background->w, background->h);
+    ended_by_escape = key[KEY_ESC] || escape_held_on_display();
+    bool open = !ended_by_escape;
+    while (open) {
+        draw_language_selection();
         refresh_frame();
-        std::string code = chosen_language();
-        if (!code.empty()) {
-            language = code;
-            break;
-        }
-        escape = key[KEY_ESC];
+        open = handle_language_selection_input();
     }
-    destroy_bitmap(background);
-    reset_screen_widgets();
-    if (escape)
-        hold_over_escape();
+    close_language_selection();
 }

@@ -19,7 +19,13 @@ enum LanguageSlot {
 };
 
 void run_language_selection();
+
+// The screen's parts, run by its loop: build makes its fixed texts and flags; handling the frame's input (after refresh_frame) stores a clicked language and
+// gives false once the screen is to close, on a choice or while Esc is held.
 int build_language_selection();
+int draw_language_selection();
+bool handle_language_selection_input();
+int close_language_selection();
 std::string chosen_language();
 
 #endif

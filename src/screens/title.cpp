@@ -87,20 +87,39 @@ static void load_title_background()
     title_background = load_picture_or_stop(TITLE_BACKGROUND_PATH, "Cannot find the %s file, or it may be corrupt.");
 }
 
+int draw_title_menu()
+{
+    blit(title_background, back_buffer, 0, 0, 0, 0, title_background->w, title_background->h);
+    return 0;
+}
+
+// The editor and the guide each replace the menu's widgets and texts while they run. The
+// other four buttons' clicks are never asked for: they wait in their slots until the next build.
+bool handle_title_menu_input()
+{
+    if (button_clicked(TITLE_EDITOR))
+        open_screen_over(run_map_editor, build_title_menu);
+    if (button_clicked(TITLE_HELP))
+        open_screen_over(open_help_index, build_title_menu);
+    return !button_clicked(TITLE_QUIT) && !key_released(KEY_ESC);
+}
+
+int close_title_menu()
+{
+    reset_screen_widgets();
+    return 0;
+}
+
 int run_title_menu()
 {
     build_title_menu();
     load_title_background();
-    for (;;) {
-        if (button_clicked(TITLE_QUIT) || key_released(KEY_ESC))
-            break;
-        blit(title_background, back_buffer, 0, 0, 0, 0, title_background->w, title_background->h);
+    bool open = true;
+    while (open) {
+        draw_title_menu();
         refresh_frame();
-        if (button_clicked(TITLE_EDITOR))
-            open_screen_over(run_map_editor, build_title_menu);
-        if (button_clicked(TITLE_HELP))
-            open_screen_over([] { return open_help("index"); }, build_title_menu);
+        open = handle_title_menu_input();
     }
-    reset_screen_widgets();
+    close_title_menu();
     return 0;
 }
