@@ -30,6 +30,7 @@ const Pictures SHIPPED[] = {
     {"language_background", "bg", "generic_01.jpg"},
     {"tileset", "tilesets", "001.png"},
     {"buttons", "buttons", NULL},
+    {"button_smallest", "buttons", "down_u.png"},  // 16 by 8: the file's opening and headers weigh most
     {"font_standard", "fonts", "standard.bmp"},
     {"font_lat12w", "fonts", "lat12w.bmp"},
     {"font_lat16w", "fonts", "lat16w.bmp"},
