@@ -83,6 +83,30 @@ bool too_large(const PictureHeader &h)
     return h.width > PICTURE_MAX_SIDE || h.height > PICTURE_MAX_SIDE;
 }
 
+// How the library packs a colour into the bytes of a 24 or 32-bit pixel, when the decoders can
+// write it directly: blue, green, red (and alpha) in memory order, as on most displays, or red first.
+enum ByteOrder { ORDER_OTHER, ORDER_BGR, ORDER_RGB };
+
+ByteOrder byte_order_24()
+{
+    if (_rgb_r_shift_24 == 16 && _rgb_g_shift_24 == 8 && _rgb_b_shift_24 == 0)
+        return ORDER_BGR;
+    if (_rgb_r_shift_24 == 0 && _rgb_g_shift_24 == 8 && _rgb_b_shift_24 == 16)
+        return ORDER_RGB;
+    return ORDER_OTHER;
+}
+
+ByteOrder byte_order_32()
+{
+    if (_rgb_a_shift_32 != 24)
+        return ORDER_OTHER;
+    if (_rgb_r_shift_32 == 16 && _rgb_g_shift_32 == 8 && _rgb_b_shift_32 == 0)
+        return ORDER_BGR;
+    if (_rgb_r_shift_32 == 0 && _rgb_g_shift_32 == 8 && _rgb_b_shift_32 == 16)
+        return ORDER_RGB;
+    return ORDER_OTHER;
+}
+
 // ---- PNG, through libpng
 
 // PNG: the size from IHDR, read here so that an oversized picture is named before libpng sees it.
@@ -143,16 +167,30 @@ BITMAP *decode_png(FILE *file, PictureHeader &h)
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
     png_set_interlace_handling(png);
+    // libpng writes straight into the bitmap's lines when its byte order can be the library's.
+    ByteOrder order = byte_order_24();
+    bool direct = order != ORDER_OTHER && order == byte_order_32();
+    if (direct && order == ORDER_BGR)
+        png_set_bgr(png);
     png_read_update_info(png, info);
     int w = (int)png_get_image_width(png, info), ht = (int)png_get_image_height(png, info);
     int channels = png_get_channels(png, info);
     size_t row_bytes = png_get_rowbytes(png, info);
     if (channels != 3 && channels != 4)
         png_error(png, "unexpected channels");
+    decoded = create_bitmap_ex(channels == 4 ? 32 : 24, w, ht);
+    if (!decoded)
+        png_error(png, "out of memory");
+    h.has_alpha = channels == 4;
+    if (direct) {
+        png_read_image(png, decoded->line);
+        BITMAP *result = decoded;
+        png_destroy_read_struct(&png, &info, NULL);
+        return result;
+    }
     pixels = (png_bytep)malloc(row_bytes * ht);
     rows = (png_bytep *)malloc(sizeof(png_bytep) * ht);
-    decoded = create_bitmap_ex(channels == 4 ? 32 : 24, w, ht);
-    if (!pixels || !rows || !decoded)
+    if (!pixels || !rows)
         png_error(png, "out of memory");
     for (int y = 0; y < ht; y++)
         rows[y] = pixels + row_bytes * y;
@@ -166,7 +204,6 @@ BITMAP *decode_png(FILE *file, PictureHeader &h)
                 _putpixel24(decoded, x, y, makecol24(p[0], p[1], p[2]));
         }
     }
-    h.has_alpha = channels == 4;
     BITMAP *result = decoded;
     free(rows);
     free(pixels);
@@ -287,16 +324,24 @@ BITMAP *decode_jpeg(FILE *file, PictureHeader &h)
         return NULL;
     }
     cinfo.out_color_space = channels == 1 ? JCS_GRAYSCALE : channels == 3 ? JCS_RGB : JCS_CMYK;
+    // Grey and colour in the library's byte order are written by libjpeg straight into the lines.
+    ByteOrder order = byte_order_24();
+    bool direct = channels == 1 || (channels == 3 && order != ORDER_OTHER);
+    if (channels == 3 && order == ORDER_BGR)
+        cinfo.out_color_space = JCS_EXT_BGR;
     // The fast transform and plain chroma repetition draw the backgrounds as the program always
     // has, to within one level a channel.
     cinfo.dct_method = JDCT_IFAST;
     cinfo.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&cinfo);
     bool inverted = cinfo.saw_Adobe_marker;
-    row = (JSAMPLE *)malloc((size_t)cinfo.output_width * cinfo.output_components);
+    if (!direct)
+        row = (JSAMPLE *)malloc((size_t)cinfo.output_width * cinfo.output_components);
     decoded = create_bitmap_ex(channels == 1 ? 8 : 24, cinfo.output_width, cinfo.output_height);
-    if (!row || !decoded)
+    if ((!direct && !row) || !decoded)
         jpeg_failed((j_common_ptr)&cinfo);
+    while (direct && cinfo.output_scanline < cinfo.output_height)
+        jpeg_read_scanlines(&cinfo, &decoded->line[cinfo.output_scanline], cinfo.output_height - cinfo.output_scanline);
     while (cinfo.output_scanline < cinfo.output_height) {
         int y = cinfo.output_scanline;
         JSAMPROW rows[1] = {row};
@@ -592,6 +637,40 @@ void convert_row(int from, int to, uint32_t *row, int w, bool alpha, uint32_t ma
     }
 }
 
+// 24-bit colours in a known byte order go straight from line to line: to 32 bits when both depths
+// order them alike, where the three bytes are only widened (the fourth 0, as the library packs
+// it), or into 15 or 16 bits. Elsewhere the general conversion does it.
+bool converts_24_directly(int from, int to)
+{
+    if (from != 24 || byte_order_24() == ORDER_OTHER)
+        return false;
+    if (to == 32)
+        return _rgb_r_shift_24 == _rgb_r_shift_32 && _rgb_g_shift_24 == _rgb_g_shift_32 &&
+               _rgb_b_shift_24 == _rgb_b_shift_32;
+    return to == 15 || to == 16;
+}
+
+template <int TO>
+void narrow_row(const unsigned char *line, uint16_t *out, int w)
+{
+    int red = _rgb_r_shift_24 / 8, blue = _rgb_b_shift_24 / 8;
+    for (int x = 0; x < w; x++, line += 3)
+        out[x] = (uint16_t)pack<TO>(line[red], line[1], line[blue]);
+}
+
+void convert_24_row(int to, const unsigned char *line, unsigned char *out, int w)
+{
+    if (to == 32) {
+        uint32_t *out32 = (uint32_t *)out;
+        for (int x = 0; x < w; x++, line += 3)
+            out32[x] = line[0] | line[1] << 8 | line[2] << 16;
+    } else if (to == 16) {
+        narrow_row<16>(line, (uint16_t *)out, w);
+    } else {
+        narrow_row<15>(line, (uint16_t *)out, w);
+    }
+}
+
 // Allegro writes its own 32-bit bitmaps as PNGs whose alpha is 0 throughout; such a picture
 // would be wholly invisible, so its alpha is taken to mean nothing.
 bool alpha_in_use(BITMAP *decoded)
@@ -629,8 +708,13 @@ BITMAP *in_current_depth(BITMAP *decoded, const PictureColour palette[PICTURE_PA
         if (from == 8)
             for (int i = 0; i < PICTURE_PALETTE_SIZE; i++)
                 in_depth[i] = makecol_depth(depth, palette[i].r, palette[i].g, palette[i].b);
-        std::vector<uint32_t> row(decoded->w);
+        bool directly = converts_24_directly(from, depth);
+        std::vector<uint32_t> row(directly ? 0 : decoded->w);
         for (int y = 0; y < decoded->h; y++) {
+            if (directly) {
+                convert_24_row(depth, decoded->line[y], picture->line[y], decoded->w);
+                continue;
+            }
             read_row(decoded, y, row.data());
             if (from == 8)
                 for (uint32_t &c : row)
