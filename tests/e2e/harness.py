@@ -916,24 +916,29 @@ class Program:
         # The pointer picture reaches 32 pixels around its tip.
         box = (max(0, x - 40), max(0, y - 40), min(PICTURE_WIDTH - 1, x + 44), min(PICTURE_HEIGHT - 1, y + 40))
         for target in ((x + 4 if x < PICTURE_WIDTH - 4 else x - 4, y), (x, y))[:count]:
-            before = self.screenshot()
+            before = [self.screenshot()]
             self.move(*target)
             blocked = []
             polls = [0]
 
-            def frame(picture):
+            def shown(picture):
                 if or_message and self.message_box():
                     blocked.append(True)
                     return True
-                if picture.same_as(before, box):
-                    # A motion the program never got (it went to another client, say) is given
-                    # again now and then, by a pixel aside and back, ending on the same spot.
-                    polls[0] += 1
-                    if polls[0] % 10 == 0:
-                        self.xdotool("mousemove", *self._root(target[0] + 1, target[1]), "mousemove",
-                                     *self._root(*target))
-                    return False
-                return True
+                return not picture.same_as(before[0], box)
+
+            def frame(picture):
+                if shown(picture):
+                    return True
+                # A motion the program never got (it went to another client, say), or one it took
+                # in the same frame as the move before, shows nothing new: now and then the pointer
+                # goes a pixel aside until a frame shows that, and back to the same spot.
+                polls[0] += 1
+                if polls[0] % 10 == 0:
+                    self.move(target[0] + 1 if target[0] < PICTURE_WIDTH - 1 else target[0] - 1, target[1])
+                    before[0] = self.wait_for_screen(shown, timeout, "a frame after a move aside")
+                    self.move(*target)
+                return False
             self.wait_for_screen(frame, timeout, "a frame after the input")
             if blocked:
                 return
