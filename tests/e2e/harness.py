@@ -2,8 +2,9 @@
 
 A test makes a scratch data tree, starts its own X server and the program in that tree,
 moves the mouse and presses keys through xdotool, reads the screen with Pillow and the
-windows with python-xlib, and reads the exit status and any message box. Everything it starts is stopped
-when the test ends, pass or fail.
+windows with python-xlib, and reads the exit status and any message box. Everything it
+starts is stopped when the test ends, pass or fail. Where each screen puts its widgets, and
+how a test tells which screen is up, is written once here (TitleMenu, EditorMenu, ...).
 
     import harness
 
