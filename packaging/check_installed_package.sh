@@ -35,8 +35,8 @@ trap cleanup EXIT
 step "installing $(basename "$package") with apt"
 apt-get update -q
 apt-get install -y -q "$package"
-step "what the user's session needs here: an X server, xdotool, ImageMagick, Python"
-apt-get install -y -q --no-install-recommends xvfb xdotool imagemagick x11-utils python3
+step "what the user's session needs here: an X server, xdotool, Python with Pillow and python-xlib"
+apt-get install -y -q --no-install-recommends xvfb xdotool x11-utils python3 python3-pil python3-xlib
 
 step "a user who is not root: $user"
 useradd --create-home --shell /bin/bash "$user"

@@ -13,9 +13,10 @@ build_packages=(build-essential cmake pkg-config liballegro4-dev libx11-dev libp
 # Running without a display: a virtual X server and xdpyinfo to look for a real one; xmessage
 # (in x11-utils too) shows the program's message boxes.
 run_packages=(xvfb x11-utils)
-# The tests: GoogleTest, the benchmark library, and the end-to-end tests' Python, input, screen
-# pictures and memory checker.
-test_packages=(libgtest-dev libbenchmark-dev python3 xdotool imagemagick valgrind)
+# The tests: GoogleTest, the benchmark library, and the end-to-end tests' Python with Pillow (screen
+# pictures) and python-xlib (windows), input, memory checker, and ImageMagick for the picture
+# command scripts/run.sh prints.
+test_packages=(libgtest-dev libbenchmark-dev python3 python3-pil python3-xlib xdotool imagemagick valgrind)
 
 case "${1:-}" in
     program)

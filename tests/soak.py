@@ -32,30 +32,22 @@ HANG_SECONDS = 5.0
 SAMPLE_SECONDS = 1.0
 
 W, H = harness.PICTURE_WIDTH, harness.PICTURE_HEIGHT
-TITLE_QUIT = harness.TITLE_BUTTONS["quit"]
+TITLE, MENU, DIALOG, HELP = harness.TitleMenu, harness.EditorMenu, harness.PropertiesDialog, harness.HelpGuide
+TITLE_QUIT = TITLE.BUTTONS["quit"]
 # Widgets worth aiming at, whatever screen is up: title menu, editor menu, help browser,
 # properties dialog (fields, arrows, okay). A click that lands elsewhere is as good a test.
-TARGETS = (list(harness.TITLE_BUTTONS.values())
-           + [(192, y, 447, y + 31) for y in (60, 100, 140, 180, 220, 260, 300, 380)]
-           + [(32, y, 143, y + 31) for y in (64, 96, 128, 424)]
-           + [(144, 288, 159, 295), (144, 296, 159, 303), (320, 288, 335, 295), (320, 296, 335, 303),
-              (384, 344, 495, 375), (272, 128, 493, 143), (272, 148, 493, 163), (272, 168, 493, 183)])
+TARGETS = (list(TITLE.BUTTONS.values()) + list(MENU.BUTTONS.values()) + list(HELP.BUTTONS.values())
+           + list(DIALOG.ARROWS) + [DIALOG.OKAY, DIALOG.NAME, DIALOG.AUTHOR, DIALOG.DESCRIPTION])
 # Escape three times over: it opens and closes the editor menu and leaves the help guide.
 KEYS = ["Left", "Right", "Up", "Down", "minus", "equal", "KP_Subtract", "KP_Add", "g", "G", "F1",
         "Escape", "Escape", "Escape", "Return", "BackSpace", "Tab", "space", "a", "z", "0", "9", "Shift_L", "Delete"]
-EDITOR_MENU_QUIT = (192, 300, 447, 331)
-DIALOG_OKAY = (384, 344, 495, 375)
 # Where the pointer rests during the tour: clear of the title's buttons; on the map, clear of its
 # scrolling edges and the editor menu; clear of the dialog.
-TITLE_PARK, EDITOR_PARK, DIALOG_PARK = (300, 120), (540, 240), (560, 440)
+TITLE_PARK, EDITOR_PARK, DIALOG_PARK = TITLE.PARK, harness.Editor.PARK, DIALOG.PARK
 SHOWN = object()  # a tour step's action that has seen its result itself
 SWITCHES = ["F5", "F6", "F9"]
 # Where the title picture is compared: its left half, clear of the buttons and the welcome panel.
 TITLE_PROBES = [(x, y) for x in range(20, 340, 40) for y in range(20, 230, 30)]
-
-
-def inside(point, box):
-    return box[0] <= point[0] <= box[2] and box[1] <= point[1] <= box[3]
 
 
 def rss_kb(pid):
@@ -170,7 +162,7 @@ class Soak:
         show the next one: title menu, editor, editor menu, properties dialog, help guide, full
         screen and back, the debug overlay. Memory counts as settled from its end."""
         program = run.program
-        menu = harness.EDITOR_MENU_BUTTONS
+        menu = MENU.BUTTONS
 
         def step(what, park, action):
             # The pointer rests at the same place before and after, so a new picture is a new screen.
@@ -188,14 +180,14 @@ class Soak:
             return SHOWN
 
         steps = [
-            ("the editor", EDITOR_PARK, lambda: program.click_button(harness.TITLE_BUTTONS["editor"])),
+            ("the editor", EDITOR_PARK, lambda: program.click_button(TITLE.BUTTONS["editor"])),
             ("the editor menu", EDITOR_PARK, lambda: program.press("Escape")),
             ("the properties dialog", DIALOG_PARK, lambda: program.click_button(menu["properties"])),
-            ("the menu after the dialog", EDITOR_PARK, lambda: program.click_button(DIALOG_OKAY)),
+            ("the menu after the dialog", EDITOR_PARK, lambda: program.click_button(DIALOG.OKAY)),
             ("the help guide", EDITOR_PARK, lambda: program.click_button(menu["help"])),
             ("the menu after the help guide", EDITOR_PARK, lambda: program.press("Escape")),
             ("the title menu", TITLE_PARK, lambda: program.click_button(menu["quit"])),
-            ("the help guide from the title", TITLE_PARK, lambda: program.click_button(harness.TITLE_BUTTONS["help"])),
+            ("the help guide from the title", TITLE_PARK, lambda: program.click_button(TITLE.BUTTONS["help"])),
             ("the title menu again", TITLE_PARK, lambda: program.press("Escape")),
             ("full screen", TITLE_PARK, lambda: switch("F5", "fullscreen")),
             ("a window again", TITLE_PARK, lambda: switch("F6", "windowed")),
@@ -228,17 +220,17 @@ class Soak:
         r = self.random.random()
         if title and r < 0.3:
             # Leave the title menu often, or most of the soak would be spent on it.
-            box = harness.TITLE_BUTTONS[self.random.choice(("editor", "editor", "help"))]
+            box = TITLE.BUTTONS[self.random.choice(("editor", "editor", "help"))]
             program.click(*harness.centre(box))
             return
         if not title and r < 0.06:
             # Back to the title menu the way a user goes, when the editor is up.
             program.tap("Escape")
             time.sleep(0.2)
-            program.click(*harness.centre(EDITOR_MENU_QUIT))
+            program.click(*harness.centre(MENU.BUTTONS["quit"]))
             return
         r = self.random.random()
-        safe = (lambda p: not inside(p, TITLE_QUIT)) if title else (lambda p: True)
+        safe = (lambda p: not harness.inside(p, TITLE_QUIT)) if title else (lambda p: True)
         if r < 0.45:
             where = self.target() if r < 0.2 else self.point()
             if safe(where):
@@ -332,9 +324,9 @@ class Soak:
                 program.click_button(box, timeout=3)
             except harness.WaitTimeout:
                 pass  # not on this screen
-        ways_back = [lambda: press(EDITOR_MENU_QUIT),
+        ways_back = [lambda: press(MENU.BUTTONS["quit"]),
                      lambda: program.tap("Escape"),
-                     lambda: press(DIALOG_OKAY)]
+                     lambda: press(DIALOG.OKAY)]
         for attempt in range(12):
             self.pointer = (W - 20, 20)
             program.move(*self.pointer)

@@ -19,6 +19,8 @@ import sys
 
 from PIL import Image, ImageDraw, ImageFont, PcfFontFile
 
+from font_sheets import glyph_cell
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT_DIR = os.path.join(ROOT, "system", "images", "fonts")
 X11_FONT_DIR = "/usr/share/fonts/X11"
@@ -291,8 +293,7 @@ def build_sheet(recipe):
     baseline = baseline_row(recipe)
     widths = []
     for code in range(256):
-        left = w * (code % 16 + 1)
-        top = (h + 1) * (code // 16 + 1)
+        left, top = glyph_cell(w, h, code)
         pixels, advance = place_glyph(recipe, code, baseline)
         for (x, y), colour in pixels.items():
             assert 0 <= x < w and 0 <= y < h, (recipe.number, code, x, y)

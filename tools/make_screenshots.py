@@ -13,14 +13,12 @@ Run it from anywhere after a build (scripts/run.sh or scripts/test.sh), with Deb
 
     /usr/bin/python3 tools/make_screenshots.py [program]    (default: the newest build*/quillbrook)
 
-It drives the program with xdotool and reads the screen with ImageMagick's import, through
-the end-to-end tests' harness, and saves with Pillow.
+It drives the program with xdotool and reads the screen through
+the end-to-end tests' harness, which reads and saves pictures with Pillow.
 """
 
 import os
 import sys
-
-from PIL import Image
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
@@ -30,19 +28,14 @@ import harness  # noqa: E402
 from preview_tileset import LEGEND, SCENE, compose, load_tiles  # noqa: E402
 
 DOCS = os.path.join(ROOT, "docs")
-CELL = 32
+CELL = harness.Editor.CELL
 
 VIEW_COLUMNS, VIEW_ROWS = 20, 15  # a new map's size: all of it on the screen, so painting never scrolls
 CELLS = [(column, row) for row in range(VIEW_ROWS) for column in range(VIEW_COLUMNS)]
 GRASS = 1  # every cell of a new map
 TILESET = os.path.join(ROOT, "system", "images", "tilesets", "001.png")
 
-MENU_PROPERTIES = (192, 60, 447, 91)
-MENU_HELP = (192, 260, 447, 291)
-DIALOG_OKAY = (384, 344, 495, 375)
-NAME_FIELD = (272, 128, 493, 143)
-AUTHOR_FIELD = (272, 148, 493, 163)
-DESCRIPTION_FIELD = (272, 168, 493, 263)
+MENU, DIALOG = harness.EditorMenu, harness.PropertiesDialog
 SHOWN_TILE = 20               # left selected, so the picture shows it floating by the pointer
 EDITOR_POINTER = (400, 200)   # where the pointer rests over the painted map
 ASIDE = (620, 470)            # a corner where the pointer covers nothing of interest
@@ -50,8 +43,7 @@ ASIDE = (620, 470)            # a corner where the pointer covers nothing of int
 
 def save(picture, name):
     path = os.path.join(DOCS, name)
-    raw = picture.crop()
-    Image.frombytes("RGB", (raw.root_width, raw.root_height), raw.data).save(path, optimize=True)
+    picture.save(path, optimize=True)
     print("saved", os.path.relpath(path, ROOT))
 
 
@@ -110,9 +102,9 @@ def wrong_cells(app, expected, park):
     hidden = {(column + dc, row + dr) for dc in (0, 1) for dr in (0, 1)}
     found = []
     for cell in sorted(set(CELLS) - hidden):
-        left, top = cell[0] * CELL, cell[1] * CELL
-        if picture.crop((left, top, left + CELL - 1, top + CELL - 1)).data != \
-                expected.crop((left, top, left + CELL, top + CELL)).tobytes():
+        left, top, right, bottom = harness.Editor.cell_box(*cell)
+        if picture.region((left, top, right, bottom)).tobytes() != \
+                expected.crop((left, top, right + 1, bottom + 1)).tobytes():
             found.append(cell)
     return found
 
@@ -149,12 +141,12 @@ def main(argv):
         app.wait_for_window()
         language = settled(app, (250, 200))
         save(language, "language.png")
-        app.click_button(harness.LANGUAGE_BUTTONS["EN"])
+        app.click_button(harness.LanguageScreen.BUTTONS["EN"])
         changes(app, language, "the title menu")
-        title = settled(app, harness.centre(harness.TITLE_BUTTONS["editor"]))
+        title = settled(app, harness.centre(harness.TitleMenu.BUTTONS["editor"]))
         save(title, "title.png")
 
-        app.click(*harness.centre(harness.TITLE_BUTTONS["editor"]))  # the pointer rests on it already
+        app.click(*harness.centre(harness.TitleMenu.BUTTONS["editor"]))  # the pointer rests on it already
         editing = changes(app, title, "the editor")
         paint(app)
         editing = settled(app, EDITOR_POINTER)
@@ -165,16 +157,16 @@ def main(argv):
         menu = settled(app, ASIDE)
         save(menu, "editor_menu.png")
 
-        app.click_button(MENU_PROPERTIES)
+        app.click_button(MENU.BUTTONS["properties"])
         dialog = changes(app, menu, "the properties dialog")
-        type_into(app, NAME_FIELD, "Riverford")
-        type_into(app, AUTHOR_FIELD, "A. Newcomer")
-        type_into(app, DESCRIPTION_FIELD, "A river town with a keep.")
+        type_into(app, DIALOG.NAME, "Riverford")
+        type_into(app, DIALOG.AUTHOR, "A. Newcomer")
+        type_into(app, DIALOG.DESCRIPTION, "A river town with a keep.")
         save(settled(app, ASIDE), "properties.png")
 
-        app.click_button(DIALOG_OKAY)
+        app.click_button(DIALOG.OKAY)
         menu = changes(app, dialog, "the editor menu again")
-        app.click_button(MENU_HELP)
+        app.click_button(MENU.BUTTONS["help"])
         changes(app, menu, "the help guide")
         save(settled(app, ASIDE), "help.png")
     finally:

@@ -10,13 +10,11 @@ import os
 import random
 import sys
 
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageFilter
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-FONT_DIR = os.environ.get("QB_FONT_DIR", os.path.join(ROOT, "system", "images", "fonts"))
-FONTS = {1: ("standard.bmp", 8, 8), 2: ("lat16w.bmp", 16, 16), 3: ("lat12w.bmp", 12, 12)}
-MASK = ((255, 0, 255), (255, 128, 255))
-BLUE = (0, 0, 255)
+from font_sheets import FONT_FOLDER, SHIPPED_FONTS, Sheet
+
+FONT_DIR = os.environ.get("QB_FONT_DIR", FONT_FOLDER)
 
 SAMPLES = [
     "The quick brown fox jumps over the lazy dog 0123456789",
@@ -31,30 +29,11 @@ SAMPLES = [
 ]
 
 
-class Font:
-    def __init__(self, file_name, w, h):
-        self.sheet = Image.open(os.path.join(FONT_DIR, file_name)).convert("RGB")
-        self.w, self.h = w, h
-        self.widths = []
-        for g in range(256):
-            x0 = w * (g % 16 + 1)
-            y = (g // 16) * (h + 1) + h
-            j = 0
-            while j < w and self.sheet.getpixel((x0 + j, y)) != BLUE:
-                j += 1
-            self.widths.append(j)
-
-    def draw(self, target, x, y, text):
-        for ch in text:
-            g = ord(ch)
-            sx, sy = self.w * (g % 16 + 1), (self.h + 1) * (g // 16 + 1)
-            for j in range(self.h):
-                for i in range(self.w):
-                    colour = self.sheet.getpixel((sx + i, sy + j))
-                    inside = 0 <= x + i < target.size[0] and 0 <= y + j < target.size[1]
-                    if colour not in MASK and inside:
-                        target.putpixel((x + i, y + j), colour)
-            x += self.widths[g]
+def draw(sheet, target, x, y, text):
+    """Draws text on one line with its first cell at (x, y), clipped to the target."""
+    for (px, py), colour in sheet.layout(x, y, text).items():
+        if 0 <= px < target.size[0] and 0 <= py < target.size[1]:
+            target.putpixel((px, py), colour)
 
 
 def photo_background(size):
@@ -78,8 +57,8 @@ def photo_background(size):
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "font_preview.png"
     scale = int(sys.argv[2]) if len(sys.argv) > 2 else 2
-    fonts = {n: Font(*layout) for n, layout in FONTS.items()}
-    width, block = 560, sum(f.h for f in fonts.values()) * len(SAMPLES) + 16
+    fonts = {n: Sheet(n, FONT_DIR) for n in SHIPPED_FONTS}
+    width, block = 560, sum(f.cell_height for f in fonts.values()) * len(SAMPLES) + 16
     picture = Image.new("RGB", (width, block * 3), (128, 128, 128))
     picture.paste(photo_background((width, block)), (0, 0))
     panel = Image.new("RGB", (width, block), (0, 0, 0))
@@ -88,8 +67,8 @@ def main():
         y = band * block + 4
         for n in (1, 2, 3):
             for text in SAMPLES:
-                fonts[n].draw(picture, 4, y, text)
-                y += fonts[n].h
+                draw(fonts[n], picture, 4, y, text)
+                y += fonts[n].cell_height
             y += 4
     picture = picture.resize((width * scale, block * 3 * scale), Image.NEAREST)
     picture.save(out)

@@ -1,9 +1,10 @@
 """harness.py -- runs the real program on a private Xvfb display and drives it like a user.
 
 A test makes a scratch data tree, starts its own X server and the program in that tree,
-moves the mouse and presses keys through xdotool, reads the screen with ImageMagick's
-import, and reads the exit status and any message box. Everything it starts is stopped
-when the test ends, pass or fail.
+moves the mouse and presses keys through xdotool, reads the screen with Pillow and the
+windows with python-xlib, and reads the exit status and any message box. Everything it
+starts is stopped when the test ends, pass or fail. Where each screen puts its widgets, and
+how a test tells which screen is up, is written once here (TitleMenu, EditorMenu, ...).
 
     import harness
 
@@ -11,7 +12,7 @@ when the test ends, pass or fail.
         def test_quit(self):
             app = self.start(settings=harness.settings_ini(language="EN"))
             app.wait_for_picture()
-            app.click_button(harness.TITLE_BUTTONS["quit"])
+            app.click_button(harness.TitleMenu.BUTTONS["quit"])
             self.assertEqual(app.wait_exit(), 0)
 
     if __name__ == "__main__":
@@ -28,18 +29,22 @@ import collections
 import ctypes
 import functools
 import glob
+import io
 import os
 import re
 import select
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
-import zlib
+
+from PIL import Image, ImageChops, ImageGrab, ImageStat
+import Xlib.X
+import Xlib.display
+import Xlib.error
 
 
 # Where the user stood when the tests started: relative paths they give count from here.
@@ -69,19 +74,9 @@ WINDOW_TITLE = "Quillbrook"
 TIMEOUT = 30.0 * float(os.environ.get("QB_E2E_TIMEOUT_SCALE", "1"))
 POLL = 0.05
 
-# Where the screens put their buttons, as (left, top, right, bottom).
-TITLE_BUTTONS = {name: (352, y, 352 + 255, y + 31) for name, y in (
-    ("campaign", 232), ("multi", 264), ("tutorial", 296), ("editor", 328),
-    ("options", 360), ("help", 392), ("quit", 424))}
-LANGUAGE_BUTTONS = {code: (x, 250, x + 95, 250 + 63) for code, x in (
-    ("EN", 16), ("DU", 120), ("SW", 224), ("SP", 328))}
-EDITOR_MENU_BUTTONS = {name: (192, y, 192 + 255, y + 31) for name, y in (
-    ("properties", 60), ("save", 100), ("restore", 140), ("faction", 180), ("preparation", 220),
-    ("help", 260), ("quit", 300), ("continue", 380))}
-FPS_BOX = (8, 457, 46, 472)
-
-# The flat title background most tests run over (see flat_backgrounds).
+# The flat backgrounds most tests run over (see flat_backgrounds).
 TITLE_BACKGROUND = (150, 110, 70)
+LANGUAGE_BACKGROUND = (40, 90, 140)
 
 
 def centre(box):
@@ -90,9 +85,108 @@ def centre(box):
     return (left + right) // 2, (top + bottom) // 2
 
 
+def inside(point, box):
+    return box[0] <= point[0] <= box[2] and box[1] <= point[1] <= box[3]
+
+
 def near(rgb, expected, tolerance=8):
     """Whether two colours agree channel by channel to within tolerance."""
     return all(abs(a - b) <= tolerance for a, b in zip(rgb, expected))
+
+
+# What each screen looks like: where it puts its widgets, as (left, top, right, bottom), where the
+# pointer can rest while pictures are taken, and how a test tells that the screen is up. A screen
+# opened over another is told by a box of its own that differs from the picture it was opened over.
+
+class LanguageScreen:
+    """The first-run language screen."""
+    BUTTONS = {code: (x, 250, x + 95, 250 + 63) for code, x in (("EN", 16), ("DU", 120), ("SW", 224), ("SP", 328))}
+    SPOT = (300, 50)  # only background here, as on the title menu
+
+    @staticmethod
+    def shown(picture, background=LANGUAGE_BACKGROUND):
+        """Over a flat background of the given colour."""
+        return near(picture.pixel(*LanguageScreen.SPOT), background)
+
+
+class TitleMenu:
+    """The title menu."""
+    BUTTONS = {name: (352, y, 352 + 255, y + 31) for name, y in (
+        ("campaign", 232), ("multi", 264), ("tutorial", 296), ("editor", 328),
+        ("options", 360), ("help", 392), ("quit", 424))}
+    CAPTIONS = (352, 232, 607, 455)  # the column of buttons
+    SPOT = (300, 50)   # only background here; darkened in the help guide, map in the editor
+    PARK = (300, 120)  # over background, clear of every widget
+
+    @staticmethod
+    def shown(picture, background=TITLE_BACKGROUND):
+        """Over a flat background of the given colour."""
+        return near(picture.pixel(*TitleMenu.SPOT), background)
+
+    @staticmethod
+    def gone(picture, background=TITLE_BACKGROUND):
+        return not TitleMenu.shown(picture, background)
+
+
+class Editor:
+    """The map editor's editing screen: the map's cells from the top-left corner, 20 by 15 on the screen."""
+    CELL = 32
+    # On the map, clear of its scrolling edges, of the menu's box and of the dialog's panels.
+    PARK = (540, 240)
+
+    @staticmethod
+    def cell_box(column, row):
+        cell = Editor.CELL
+        return (column * cell, row * cell, column * cell + cell - 1, row * cell + cell - 1)
+
+
+class EditorMenu:
+    """The editor's Esc menu: buttons over the map, darkened in a box around them."""
+    BUTTONS = {name: (192, y, 192 + 255, y + 31) for name, y in (
+        ("properties", 60), ("save", 100), ("restore", 140), ("faction", 180), ("preparation", 220),
+        ("help", 260), ("quit", 300), ("continue", 380))}
+    SHADE = (164, 48, 475, 431)
+    PARK = Editor.PARK  # outside the box
+
+    @staticmethod
+    def opened_over(editing):
+        return lambda picture: not picture.same_as(editing, EditorMenu.BUTTONS["help"])
+
+
+class PropertiesDialog:
+    """The map properties dialog, opened from the editor menu."""
+    TAB = (144, 80, 335, 111)
+    OKAY = (384, 344, 384 + 111, 344 + 31)
+    NAME = (272, 128, 493, 143)
+    AUTHOR = (272, 148, 493, 163)
+    DESCRIPTION = (272, 168, 493, 263)
+    WIDTH_UP, WIDTH_DOWN = (144, 288, 159, 295), (144, 296, 159, 303)
+    HEIGHT_UP, HEIGHT_DOWN = (320, 288, 335, 295), (320, 296, 335, 303)
+    WIDTH_NUMBER = (162, 288, 317, 307)
+    HEIGHT_NUMBER = (338, 288, 510, 307)
+    ARROWS = (WIDTH_UP, WIDTH_DOWN, HEIGHT_UP, HEIGHT_DOWN)
+    PARK = (560, 440)  # over the frozen backdrop, where nothing reacts
+
+    @staticmethod
+    def opened_over(menu):
+        return lambda picture: not picture.same_as(menu, PropertiesDialog.TAB)
+
+
+class HelpGuide:
+    """The help browser: topic buttons down the left, the page beside them, the screen it was opened
+    over darkened around them."""
+    BUTTONS = {name: (32, y, 32 + 111, y + 31) for name, y in (
+        ("home", 64), ("tile", 96), ("about", 128), ("exit", 424))}
+    PAGE = (160, 64)         # the page's top-left corner
+    TITLE_LABEL = (32, 32, 400, 47)
+    PARK = (620, 200)        # over nothing, here and on the title menu
+
+    @staticmethod
+    def opened_over(before):
+        return lambda picture: not picture.same_as(before, HelpGuide.BUTTONS["exit"])
+
+
+FPS_BOX = (8, 457, 46, 472)  # the frame-rate overlay, on every screen
 
 
 def settings_ini(windowed=True, debug=False, language="EN"):
@@ -272,6 +366,7 @@ class XServer:
     def __init__(self, width=640, height=480, depth=24):
         self.width, self.height = width, height
         self._hand = None
+        self._connection = None
         self.log = tempfile.TemporaryFile()
         reader, writer = os.pipe()
         self.proc = subprocess.Popen(
@@ -341,37 +436,43 @@ class XServer:
 
     def root_picture(self):
         """The whole root window as a Picture in root coordinates."""
-        data = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
-                              env=self.env, stdin=subprocess.DEVNULL, capture_output=True, check=True,
-                              timeout=TIMEOUT, preexec_fn=_die_with_parent).stdout
-        return Picture.from_ppm(data)
+        return grab(self.display)
+
+    def connection(self):
+        """The harness's own X connection to this display (made on first use)."""
+        if self._connection is None:
+            self._connection = Xlib.display.Display(self.display)
+        return self._connection
 
     def windows(self):
-        """Every window below the root, in the order xwininfo lists them, each with its children."""
-        found, parents = [], []
-        for line in self.run("xwininfo", "-root", "-tree").stdout.splitlines():
-            window = Window.parse_tree_line(line)
-            if not window:
-                continue
-            del parents[window.level - 1:]
-            if parents:
-                parents[-1].children.append(window)
-            parents.append(window)
-            found.append(window)
-        return found
+        """Every window below the root, parents before their children, each with its children.
+        A window that goes while it is read is left out."""
+        root = self.connection().screen().root
+        found = []
 
-    def window_attributes(self, window_id):
-        """Map state and override-redirect flag of one window, or None when it has gone."""
-        result = self.run("xwininfo", "-id", window_id, check=False)
-        if result.returncode != 0:
-            return None
-        state = re.search(r"Map State: (\w+)", result.stdout)
-        override = re.search(r"Override Redirect State: (\w+)", result.stdout)
-        return (state.group(1) if state else "", bool(override and override.group(1) == "yes"))
+        def walk(parent, level, into):
+            try:
+                children = parent.query_tree().children
+            except Xlib.error.XError:
+                return
+            for child in children:
+                window = Window.read(child, root, level)
+                if window:
+                    into.append(window)
+                    found.append(window)
+                    walk(child, level + 1, window.children)
+        walk(root, 1, [])
+        return found
 
     def stop(self):
         if self._hand:
             self._hand.close()
+        if self._connection is not None:
+            try:
+                self._connection.close()
+            except Exception:
+                pass  # the server may have gone first
+            self._connection = None
         _stop_process(self.proc, group=True)
         self.log.close()
         _running.discard(self)
@@ -428,32 +529,33 @@ class Hand:
 
 
 class Window:
-    """One line of xwininfo -tree: id, depth in the tree, name, class (instance and class names of
-    WM_CLASS), size and absolute position."""
+    """One window as the X server has it: its position in the tree, name, class (instance and class
+    names of WM_CLASS), size, the root position of its top-left pixel, whether it is viewable and
+    whether it bypasses the window manager (override-redirect)."""
 
-    LINE = re.compile(r"^(?P<indent>\s+)(?P<id>0x[0-9a-f]+) (?P<label>.*?)\s+"
-                      r"(?P<w>\d+)x(?P<h>\d+)[+-]-?\d+[+-]-?\d+\s+(?P<x>[+-]-?\d+)(?P<y>[+-]-?\d+)\s*$")
-
-    def __init__(self, window_id, level, name, window_class, class_name, width, height, x, y):
-        self.id, self.level, self.name = window_id, level, name
+    def __init__(self, handle, level, name, window_class, class_name, width, height, x, y, viewable, override):
+        self.handle, self.id, self.level, self.name = handle, handle.id if handle else None, level, name
         self.window_class, self.class_name = window_class, class_name
         self.width, self.height, self.x, self.y = width, height, x, y
+        self.viewable, self.override = viewable, override
         self.children = []
 
     @classmethod
-    def parse_tree_line(cls, line):
-        match = cls.LINE.match(line)
-        if not match:
+    def read(cls, handle, root, level):
+        """The window as it is now, or None when it has gone."""
+        try:
+            geometry = handle.get_geometry()
+            attributes = handle.get_attributes()
+            corner = handle.translate_coords(root, 0, 0)
+            name = handle.get_wm_name()
+            wm_class = handle.get_wm_class()
+        except Xlib.error.XError:
             return None
-        label = match.group("label")
-        name = re.match(r'"(.*)":', label)
-        window_class = re.search(r'\("([^"]*)" "([^"]*)"\)\s*$', label)
-        # xwininfo indents the root's children by five spaces and each level below by three more.
-        level = (len(match.group("indent")) - 5) // 3 + 1
-        return cls(match.group("id"), level, name.group(1) if name else None,
-                   window_class.group(1) if window_class else None, window_class.group(2) if window_class else None,
-                   int(match.group("w")), int(match.group("h")),
-                   int(match.group("x").replace("+-", "-")), int(match.group("y").replace("+-", "-")))
+        if isinstance(name, bytes):
+            name = name.decode("latin-1")
+        return cls(handle, level, name, *(wm_class or (None, None)), geometry.width, geometry.height,
+                   -corner.x, -corner.y, attributes.map_state == Xlib.X.IsViewable,
+                   bool(attributes.override_redirect))
 
 
 class WindowState:
@@ -594,13 +696,11 @@ class Program:
         top = [w for w in windows if w.level == 1]
         named = [w for w in top if w.window_class == "quillbrook"]
         for window in named:
-            attributes = self.x.window_attributes(window.id)
             picture = _picture_window(window)
-            if picture and attributes and attributes[0] == "IsViewable" and not attributes[1]:
+            if picture and window.viewable and not window.override:
                 return WindowState("windowed", window, picture)
         for window in top:
-            attributes = self.x.window_attributes(window.id)
-            if attributes and attributes[0] == "IsViewable" and attributes[1]:
+            if window.viewable and window.override:
                 picture = _picture_window(window)
                 if picture:
                     return WindowState("fullscreen", named[0] if named else None, picture)
@@ -622,7 +722,8 @@ class Program:
         state = state or self.window_state()
         if not state.window:
             return None
-        return self.x.xdotool("getwindowname", state.window.id).rstrip("\n")
+        name = state.window.handle.get_wm_name()
+        return name.decode("latin-1") if isinstance(name, bytes) else name
 
     def _origin(self):
         if self.origin is None:
@@ -816,24 +917,29 @@ class Program:
         # The pointer picture reaches 32 pixels around its tip.
         box = (max(0, x - 40), max(0, y - 40), min(PICTURE_WIDTH - 1, x + 44), min(PICTURE_HEIGHT - 1, y + 40))
         for target in ((x + 4 if x < PICTURE_WIDTH - 4 else x - 4, y), (x, y))[:count]:
-            before = self.screenshot()
+            before = [self.screenshot()]
             self.move(*target)
             blocked = []
             polls = [0]
 
-            def frame(picture):
+            def shown(picture):
                 if or_message and self.message_box():
                     blocked.append(True)
                     return True
-                if picture.same_as(before, box):
-                    # A motion the program never got (it went to another client, say) is given
-                    # again now and then, by a pixel aside and back, ending on the same spot.
-                    polls[0] += 1
-                    if polls[0] % 10 == 0:
-                        self.xdotool("mousemove", *self._root(target[0] + 1, target[1]), "mousemove",
-                                     *self._root(*target))
-                    return False
-                return True
+                return not picture.same_as(before[0], box)
+
+            def frame(picture):
+                if shown(picture):
+                    return True
+                # A motion the program never got (it went to another client, say), or one it took
+                # in the same frame as the move before, shows nothing new: now and then the pointer
+                # goes a pixel aside until a frame shows that, and back to the same spot.
+                polls[0] += 1
+                if polls[0] % 10 == 0:
+                    self.move(target[0] + 1 if target[0] < PICTURE_WIDTH - 1 else target[0] - 1, target[1])
+                    before[0] = self.wait_for_screen(shown, timeout, "a frame after a move aside")
+                    self.move(*target)
+                return False
             self.wait_for_screen(frame, timeout, "a frame after the input")
             if blocked:
                 return
@@ -851,12 +957,9 @@ class Program:
 
     def pointer(self):
         """Where the pointer is, in program coordinates."""
-        for line in self.xdotool("getmouselocation"):
-            where = re.match(r"x:(-?\d+) y:(-?\d+) screen:", line)
-            if where:
-                rx, ry = int(where.group(1)), int(where.group(2))
+        where = self.x.connection().screen().root.query_pointer()
         ox, oy = self._origin()
-        return rx - ox, ry - oy
+        return where.root_x - ox, where.root_y - oy
 
     def tap(self, *keys, hold=0.1, gap=0.1):
         """Presses and releases each key in turn for fixed times, whether the program sees it or not:
@@ -941,110 +1044,101 @@ def _cmdline(pid):
         return None
 
 
-class Picture:
-    """An RGB picture with a movable origin: pixel(x, y) reads the root pixel at origin + (x, y)."""
+def grab(display):
+    """The whole root window of an X display as a Picture in root coordinates."""
+    return Picture(ImageGrab.grab(xdisplay=display).convert("RGB"))
 
-    def __init__(self, width, height, data, origin=(0, 0)):
-        self.root_width, self.root_height, self.data, self.origin = width, height, data, origin
+
+class Picture:
+    """An RGB picture with a movable origin: pixel(x, y) reads the root pixel at origin + (x, y).
+    Boxes are in the program's coordinates, both corners inclusive."""
+
+    def __init__(self, image, origin=(0, 0)):
+        self.image, self.origin = image, origin
 
     @classmethod
-    def from_ppm(cls, data):
-        fields, pos = [], 0
-        while len(fields) < 4:
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            if data[pos:pos + 1] == b"#":
-                pos = data.index(b"\n", pos)
-                continue
-            end = pos
-            while not data[end:end + 1].isspace():
-                end += 1
-            fields.append(data[pos:end])
-            pos = end
-        if fields[0] != b"P6" or fields[3] != b"255":
-            raise ValueError("not an 8-bit binary PPM")
-        width, height = int(fields[1]), int(fields[2])
-        pixels = data[pos + 1:pos + 1 + width * height * 3]
-        return cls(width, height, pixels)
+    def open(cls, path):
+        """A picture file (PNG, BMP, ...) as a Picture."""
+        with Image.open(path) as image:
+            return cls(image.convert("RGB"))
+
+    @property
+    def root_width(self):
+        return self.image.width
+
+    @property
+    def root_height(self):
+        return self.image.height
 
     def moved(self, origin):
-        return Picture(self.root_width, self.root_height, self.data, origin)
+        return Picture(self.image, origin)
 
     def pixel(self, x, y):
         """(r, g, b) at (x, y) of the program's picture."""
         rx, ry = x + self.origin[0], y + self.origin[1]
         if not (0 <= rx < self.root_width and 0 <= ry < self.root_height):
             raise IndexError("(%d, %d) is off the screen" % (x, y))
-        i = (ry * self.root_width + rx) * 3
-        return tuple(self.data[i:i + 3])
+        return self.image.getpixel((rx, ry))
 
     def box(self, box=None):
-        return box or (0, 0, PICTURE_WIDTH - 1, PICTURE_HEIGHT - 1)
+        """The box, or the whole program picture (all of a smaller picture, such as a crop)."""
+        ox, oy = self.origin
+        return box or (0, 0, min(PICTURE_WIDTH, self.root_width - ox) - 1,
+                       min(PICTURE_HEIGHT, self.root_height - oy) - 1)
+
+    def region(self, box=None):
+        """The box (the whole program picture by default) as a Pillow image of its own."""
+        left, top, right, bottom = self.box(box)
+        ox, oy = self.origin
+        if not (0 <= left + ox and right + ox < self.root_width and 0 <= top + oy and bottom + oy < self.root_height):
+            raise IndexError("%r is off the screen" % (box,))
+        return self.image.crop((left + ox, top + oy, right + ox + 1, bottom + oy + 1))
 
     def pixels(self, box=None):
         """((x, y), (r, g, b)) for every pixel of the box, row by row."""
         left, top, right, bottom = self.box(box)
-        for y in range(top, bottom + 1):
-            for x in range(left, right + 1):
-                yield (x, y), self.pixel(x, y)
+        width = right - left + 1
+        for i, rgb in enumerate(self.region(box).getdata()):
+            yield (left + i % width, top + i // width), rgb
 
     def colours(self, box=None):
         """A Counter of the colours inside the box."""
-        return collections.Counter(rgb for _, rgb in self.pixels(box))
+        region = self.region(box)
+        return collections.Counter({rgb: n for n, rgb in region.getcolors(region.width * region.height)})
 
     def mean(self, box=None):
         """The mean (r, g, b) inside the box."""
-        total, count = [0, 0, 0], 0
-        for _, rgb in self.pixels(box):
-            for c in range(3):
-                total[c] += rgb[c]
-            count += 1
-        return tuple(t / count for t in total)
+        return tuple(ImageStat.Stat(self.region(box)).mean)
 
     def uniform(self, box=None):
         """True when every pixel of the box has the same colour."""
-        first = None
-        for _, rgb in self.pixels(box):
-            if first is None:
-                first = rgb
-            elif rgb != first:
-                return False
-        return True
+        return all(low == high for low, high in self.region(box).getextrema())
 
-    def differences(self, other, box=None):
-        """The points of the box where the two pictures differ."""
-        return [xy for xy, rgb in self.pixels(box) if other.pixel(*xy) != rgb]
+    def off_by(self, other, tolerance=0, box=None):
+        """A one-band mask of the box: 255 where a channel of the two pictures differs by more than tolerance."""
+        channels = ImageChops.difference(self.region(box), other.region(box)).split()
+        mask = functools.reduce(ImageChops.lighter, channels)
+        return mask.point(lambda v: 255 if v > tolerance else 0)
+
+    def differences(self, other, box=None, tolerance=0):
+        """The points of the box where the two pictures differ (by more than tolerance in a channel)."""
+        mask = self.off_by(other, tolerance, box)
+        if mask.getbbox() is None:
+            return []
+        left, top, _, _ = self.box(box)
+        return [(left + i % mask.width, top + i // mask.width) for i, v in enumerate(mask.getdata()) if v]
 
     def same_as(self, other, box=None):
-        left, top, right, bottom = self.box(box)
-        if box is None and self.origin == other.origin and self.root_width == other.root_width:
-            return self.data == other.data
-        for y in range(top, bottom + 1):
-            for x in range(left, right + 1):
-                if self.pixel(x, y) != other.pixel(x, y):
-                    return False
-        return True
+        return ImageChops.difference(self.region(box), other.region(box)).getbbox() is None
 
     def crop(self, box=None):
         """The box as a new Picture of its own size."""
-        left, top, right, bottom = self.box(box)
-        rows = []
-        for y in range(top, bottom + 1):
-            start = ((y + self.origin[1]) * self.root_width + left + self.origin[0]) * 3
-            rows.append(self.data[start:start + (right - left + 1) * 3])
-        return Picture(right - left + 1, bottom - top + 1, b"".join(rows))
+        return Picture(self.region(box))
 
-    def save(self, path, box=None):
-        """Writes the box (the whole program picture by default) as PNG for a human to look at."""
-        picture = self.crop(self._clipped(self.box(box)))
-        width, height = picture.root_width, picture.root_height
-        raw = b"".join(b"\0" + picture.data[y * width * 3:(y + 1) * width * 3] for y in range(height))
-
-        def chunk(kind, body):
-            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-        with open(path, "wb") as out:
-            out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-                      + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+    def save(self, path, box=None, **options):
+        """Writes the box (the whole program picture by default, as far as it is on the screen) as
+        PNG for a human to look at; options go to Pillow."""
+        self.region(self._clipped(self.box(box))).save(path, "PNG", **options)
         return path
 
     def _clipped(self, box):
@@ -1054,65 +1148,24 @@ class Picture:
                 min(right, self.root_width - 1 - ox), min(bottom, self.root_height - 1 - oy))
 
 
-FONT_SHEETS = {1: ("standard.bmp", 8, 8), 2: ("lat16w.bmp", 16, 16), 3: ("lat12w.bmp", 12, 12)}
-MASK_COLOURS = ((255, 0, 255), (255, 128, 255))
-WIDTH_MARKER = (0, 0, 255)
-
-
-class FontSheet:
-    """A shipped font sheet read straight from its BMP file, laid out as the program lays out
-    text: glyph g's cell at (w (g mod 16 + 1), (h + 1)(g div 16 + 1)), its advance the run of
-    its marker line (the row above the cell) before the first blue pixel."""
-
-    def __init__(self, font):
-        name, self.cell_width, self.cell_height = FONT_SHEETS[font]
-        with open(os.path.join(ROOT, "system", "images", "fonts", name), "rb") as f:
-            data = f.read()
-        offset, = struct.unpack("<I", data[10:14])
-        self.width, height, _, bits = struct.unpack("<iiHH", data[18:30])
-        if bits != 24:
-            raise ValueError("%s: a 24-bit sheet is expected" % name)
-        stride = (self.width * 3 + 3) // 4 * 4
-        rows = [data[offset + r * stride: offset + r * stride + self.width * 3] for r in range(abs(height))]
-        self.rows = rows[::-1] if height > 0 else rows  # BMP rows run bottom-up
-
-    def pixel(self, x, y):
-        b, g, r = self.rows[y][3 * x: 3 * x + 3]
-        return (r, g, b)
-
-    def advance(self, g):
-        w, h = self.cell_width, self.cell_height
-        left, marker_y = w * (g % 16 + 1), (h + 1) * (g // 16 + 1) - 1
-        for j in range(w):
-            if self.pixel(left + j, marker_y) == WIDTH_MARKER:
-                return j
-        return w
-
-    def text_width(self, text):
-        return sum(self.advance(c) for c in text.encode("latin-1"))
-
-    def glyph_pixels(self, x, y, text):
-        """{(x, y): (r, g, b)} of every drawn pixel of text on one line with its first cell at (x, y)."""
-        w, h = self.cell_width, self.cell_height
-        drawn = {}
-        for g in text.encode("latin-1"):
-            left, top = w * (g % 16 + 1), (h + 1) * (g // 16 + 1)
-            for dy in range(h):
-                for dx in range(w):
-                    rgb = self.pixel(left + dx, top + dy)
-                    if rgb not in MASK_COLOURS:
-                        drawn[(x + dx, y + dy)] = rgb
-            x += self.advance(g)
-        return drawn
+def font_sheet(font):
+    """A shipped font sheet as the program lays text out with it (tools/font_sheets.py): advances,
+    text_width(text) and layout(x, y, text), the pixels of a line of text."""
+    sys.path.insert(0, os.path.join(ROOT, "tools"))
+    try:
+        import font_sheets
+    finally:
+        sys.path.pop(0)
+    return font_sheets.Sheet(font, os.path.join(ROOT, "system", "images", "fonts"))
 
 
 @functools.lru_cache(maxsize=None)
 def solid_jpeg(width, height, rgb):
-    """A baseline JPEG of one flat colour, made by ImageMagick, for a background whose every pixel a
-    test knows (to within a step or two of rounding: compare with near())."""
-    return subprocess.run(["convert", "-size", "%dx%d" % (width, height), "xc:rgb(%d,%d,%d)" % tuple(rgb),
-                           "-sampling-factor", "1x1", "-quality", "100", "-strip", "jpg:-"],
-                          check=True, stdout=subprocess.PIPE).stdout
+    """A baseline JPEG of one flat colour, for a background whose every pixel a test knows (to within
+    a step or two of rounding: compare with near())."""
+    out = io.BytesIO()
+    Image.new("RGB", (width, height), tuple(rgb)).save(out, "JPEG", quality=100, subsampling=0)
+    return out.getvalue()
 
 
 def flat_backgrounds(title=TITLE_BACKGROUND, language=None):
@@ -1148,6 +1201,12 @@ class ProgramTestCase(unittest.TestCase):
         program = Program(xserver, tree, name, hold_keys, owns=True, env=env, wrapper=wrapper)
         self.addCleanup(program.shutdown)
         return program
+
+    def assert_message_and_exit(self, program, text, status=255, why=None):
+        """The run shows a message box with this text and, once it is dismissed, ends with this status."""
+        shown, code = program.read_message_and_exit()
+        self.assertEqual(shown, text)
+        self.assertEqual(code, status, why)
 
 
 def main():

@@ -20,7 +20,6 @@ ROOT (default /) is where the package's files are, for a trial on an unpacked pa
 
 import os
 import shutil
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -29,7 +28,7 @@ import harness  # noqa: E402
 DESKTOP_ENTRY = "usr/share/applications/io.github.quillbrook.quillbrook.desktop"
 SHARED = "usr/share/games/quillbrook"
 LANGUAGE_POINTER = (250, 200)  # where the pointer rests in docs/language.png
-TITLE_POINTER = harness.centre(harness.TITLE_BUTTONS["editor"])  # and in docs/title.png
+TITLE_POINTER = harness.centre(harness.TitleMenu.BUTTONS["editor"])  # and in docs/title.png
 AGREEMENT = 0.95  # the share of pixels within TOLERANCE of the README's picture
 TOLERANCE = 16
 
@@ -43,19 +42,12 @@ def read(path):
         return f.read()
 
 
-def png(path):
-    """A PNG file as a harness Picture, through ImageMagick."""
-    ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
-    return harness.Picture.from_ppm(ppm)
-
-
 def check_screen(app, pointer, reference_path, what):
     app.move(*pointer)
     picture = app.wait_until_still()
-    reference = png(reference_path)
-    close = sum(1 for xy, rgb in picture.pixels()
-                if all(abs(a - b) <= TOLERANCE for a, b in zip(rgb, reference.pixel(*xy))))
-    share = close / float(harness.PICTURE_WIDTH * harness.PICTURE_HEIGHT)
+    reference = harness.Picture.open(reference_path)
+    far = picture.off_by(reference, TOLERANCE).histogram()[255]
+    share = 1.0 - far / float(harness.PICTURE_WIDTH * harness.PICTURE_HEIGHT)
     saved = app.save(picture, what.replace(" ", "_"))
     if share < AGREEMENT:
         raise AssertionError("%s: only %.1f%% of the screen agrees with %s (the screen: %s)"
@@ -85,7 +77,7 @@ def start(name, folder):
 
 
 def quit_from_title(app):
-    app.click_button(harness.TITLE_BUTTONS["quit"])
+    app.click_button(harness.TitleMenu.BUTTONS["quit"])
     status = app.wait_exit()
     if status != 0:
         raise AssertionError("the program ended with status %d:\n%s" % (status, app.output()))
@@ -113,7 +105,7 @@ def main(docs, root="/"):
             raise AssertionError("the window's class is %r, the desktop entry's StartupWMClass %r"
                                  % (state.window.class_name, window_class))
         language = check_screen(app, LANGUAGE_POINTER, os.path.join(docs, "language.png"), "the language screen")
-        app.click_button(harness.LANGUAGE_BUTTONS["EN"])
+        app.click_button(harness.LanguageScreen.BUTTONS["EN"])
         app.wait_for_screen(lambda p: not p.same_as(language), what="the title menu")
         check_screen(app, TITLE_POINTER, os.path.join(docs, "title.png"), "the title menu after English")
         quit_from_title(app)

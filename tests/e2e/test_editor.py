@@ -5,22 +5,23 @@ against another, the tile preview against a painted cell, a scrolled view agains
 it came from shifted by one cell.
 """
 
+import io
 import os
-import struct
 import sys
 import time
-import zlib
+
+from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
-TITLE_SPOT = (300, 50)  # plain background on the title menu, map on the editor
-
-CELL = 32
-# The pointer rests here while pictures are taken: clear of the screen's scroll edges, of the
-# menu's darkened box and of the dialog's panels. Its cell gets the cursor square, the tile
+TITLE, EDITOR, MENU, DIALOG = harness.TitleMenu, harness.Editor, harness.EditorMenu, harness.PropertiesDialog
+CELL = EDITOR.CELL
+cell_box = EDITOR.cell_box
+inside = harness.inside
+# The pointer rests here while pictures are taken. Its cell gets the cursor square, the tile
 # preview sits 8 right and 8 above it, and the pointer's own picture covers 12 by 19 pixels.
-PARK = (540, 240)
+PARK = EDITOR.PARK
 PARK_CELL = (PARK[0] // CELL, PARK[1] // CELL)
 POINTER_SPRITE = (PARK[0], PARK[1], PARK[0] + 11, PARK[1] + 18)
 POINTER_AREA = (PARK[0] // CELL * CELL, PARK[1] // CELL * CELL, PARK[0] + 39, PARK[1] + 39)
@@ -28,28 +29,17 @@ POINTER_AREA = (PARK[0] // CELL * CELL, PARK[1] // CELL * CELL, PARK[0] + 39, PA
 # the preview's lower 32 rows are the tile's cell picture.
 PREVIEW_AREA = (PARK[0] + 12, PARK[1] + 8, PARK[0] + 39, PARK[1] + 39)
 PREVIEW_IN_CELL = (12 - 8, 0)
+TOP_ROWS = (0, 0, 639, 6 * CELL - 1)  # the map's rows the scrolling checks look at
 
-MENU_SHADE = (164, 48, 475, 431)
-MENU_BUTTONS = harness.EDITOR_MENU_BUTTONS
-
-DIALOG_PARK = (560, 440)  # over the frozen backdrop, where nothing reacts
-DIALOG_TAB = (144, 80, 335, 111)
-OKAY = (384, 344, 384 + 111, 344 + 31)
-WIDTH_UP, WIDTH_DOWN = (144, 288, 159, 295), (144, 296, 159, 303)
-HEIGHT_UP, HEIGHT_DOWN = (320, 288, 335, 295), (320, 296, 335, 303)
-WIDTH_NUMBER = (162, 288, 317, 307)
-HEIGHT_NUMBER = (338, 288, 510, 307)
-NAME_TEXT = (272, 128, 493, 143)
-NAME_FRAME_SPOTS = [(495, y) for y in range(127, 144)] + [(x, 144) for x in range(300, 495)]
-
-
-def cell_box(column, row):
-    return (column * CELL, row * CELL, column * CELL + CELL - 1, row * CELL + CELL - 1)
+# The name field's frame, right and below the text: it shows the focus.
+_, NAME_TOP, NAME_RIGHT, NAME_BOTTOM = DIALOG.NAME
+NAME_FRAME_SPOTS = ([(NAME_RIGHT + 2, y) for y in range(NAME_TOP - 1, NAME_BOTTOM + 1)]
+                    + [(x, NAME_BOTTOM + 1) for x in range(300, NAME_RIGHT + 2)])
 
 
 def region(picture, box):
-    """The pixels of a box as bytes, for quick comparisons."""
-    return picture.crop(box).data
+    """The pixels of a box as bytes, for comparing one box with another."""
+    return picture.region(box).tobytes()
 
 
 def moved_box(box, dx, dy):
@@ -59,21 +49,6 @@ def moved_box(box, dx, dy):
 
 def overlaps(a, b):
     return a[0] <= b[2] and b[0] <= a[2] and a[1] <= b[3] and b[1] <= a[3]
-
-
-def inside(point, box):
-    return box[0] <= point[0] <= box[2] and box[1] <= point[1] <= box[3]
-
-
-def differences(a, b, box=None):
-    """The points where two pictures differ, row by row only where a row differs."""
-    left, top, right, bottom = a.box(box)
-    found = []
-    for y in range(top, bottom + 1):
-        row = (left, y, right, y)
-        if region(a, row) != region(b, row):
-            found += [(x, y) for x in range(left, right + 1) if a.pixel(x, y) != b.pixel(x, y)]
-    return found
 
 
 def about_half(darker, lighter, tolerance=3):
@@ -90,20 +65,13 @@ def tile_body(tile):
 
 def small_tileset_png(tiles):
     """A tileset PNG of tiles 0 to tiles - 1, each its 16 overhang rows in tile_top, its cell in tile_body."""
-    rows = []
-    for y in range(48 * tiles):
-        tile, inside = divmod(y, 48)
-        colour = bytes(tile_top(tile) if inside < 16 else tile_body(tile))
-        rows.append(b"\0" + bytes((0, 255, 0)) * 32 + colour * 32)
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 64, 48 * tiles, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
-
-
-def on_title(picture):
-    return harness.near(picture.pixel(*TITLE_SPOT), harness.TITLE_BACKGROUND)
+    sheet = Image.new("RGB", (64, 48 * tiles), (0, 255, 0))
+    for tile in range(tiles):
+        sheet.paste(tile_top(tile), (32, 48 * tile, 64, 48 * tile + 16))
+        sheet.paste(tile_body(tile), (32, 48 * tile + 16, 64, 48 * tile + 48))
+    out = io.BytesIO()
+    sheet.save(out, "PNG")
+    return out.getvalue()
 
 
 class EditorTest(harness.ProgramTestCase):
@@ -112,16 +80,22 @@ class EditorTest(harness.ProgramTestCase):
         app = self.start(settings=harness.settings_ini(language="EN"),
                          files=dict(harness.flat_backgrounds(), **(files or {})))
         app.wait_for_window()
-        app.move(300, 120)
-        app.wait_for_screen(on_title, what="the title menu")
+        app.move(*TITLE.PARK)
+        app.wait_for_screen(TITLE.shown, what="the title menu")
         app.wait_until_still()
         return app
 
     def enter_editor(self, app):
-        app.click_button(harness.TITLE_BUTTONS["editor"])
+        app.click_button(TITLE.BUTTONS["editor"])
         app.move(*PARK)
-        app.wait_for_screen(lambda p: not on_title(p), what="the editor")
+        app.wait_for_screen(TITLE.gone, what="the editor")
         return app.wait_until_still()
+
+    def leave_editor(self, app):
+        """From the editor menu to the title menu."""
+        app.click_button(MENU.BUTTONS["quit"])
+        app.move(*TITLE.PARK)
+        app.wait_for_screen(TITLE.shown, what="the title menu after quit")
 
     def editing(self, app, label=None):
         """The settled editing screen with the pointer parked."""
@@ -136,28 +110,36 @@ class EditorTest(harness.ProgramTestCase):
 
     def open_menu(self, app, editing):
         app.press("Escape")
-        app.wait_for_screen(lambda p: p.pixel(170, 60) != editing.pixel(170, 60), what="the editor menu")
+        app.wait_for_screen(MENU.opened_over(editing), what="the editor menu")
         return app.wait_until_still()
 
     def open_dialog(self, app, menu):
-        app.click_button(MENU_BUTTONS["properties"])
-        app.move(*DIALOG_PARK)
-        app.wait_for_screen(lambda p: not p.same_as(menu, DIALOG_TAB), what="the properties dialog")
+        app.click_button(MENU.BUTTONS["properties"])
+        app.move(*DIALOG.PARK)
+        app.wait_for_screen(DIALOG.opened_over(menu), what="the properties dialog")
         return app.wait_until_still()
 
     def click_in_dialog(self, app, box):
         app.click_button(box)
-        app.move(*DIALOG_PARK)
+        app.move(*DIALOG.PARK)
         return app.wait_until_still()
 
+    def resize(self, app, *arrows):
+        """Clicks the dialog's size arrows in turn, then okay and continue; waits for editing."""
+        for arrow in arrows:
+            self.click_in_dialog(app, arrow)
+        self.click_in_dialog(app, DIALOG.OKAY)
+        app.click_button(MENU.BUTTONS["continue"])
+        app.move(*PARK)
+
     def assert_same(self, picture, expected, box=None, message=""):
-        found = differences(picture, expected, box)
+        found = picture.differences(expected, box)
         self.assertEqual(found[:10], [], "%s (%d pixels differ)" % (message, len(found)))
 
     def assert_trail_and_preview(self, painted, before, trail):
         """The cells of the trail, and only they, changed; all show one tile, the previewed one."""
         trail_box = (trail[0][0] * CELL, trail[0][1] * CELL, trail[-1][0] * CELL + 31, trail[-1][1] * CELL + 31)
-        outside = [xy for xy in differences(painted, before) if not inside(xy, trail_box)]
+        outside = [xy for xy in painted.differences(before) if not inside(xy, trail_box)]
         self.assertEqual(outside[:10], [], "only the dragged-over cells change")
         first = region(painted, cell_box(*trail[0]))
         for column, row in trail:
@@ -179,9 +161,24 @@ class EditorTest(harness.ProgramTestCase):
             self.assert_same(app.screenshot(), still, box, "the view must not move")
             time.sleep(0.15)
 
+    # ---- painting, picking, the grid and the menu, in one run
+
     def test_paint_pick_no_scroll_grid_menu_quit_and_enter_again(self):
         app = self.launch()
         self.enter_editor(app)
+        fresh = self.a_new_map_is_one_tile_everywhere(app)
+        blank = (4, 5)
+        self.tile_0_empties_a_cell(app, fresh, blank)
+        painted, trail = self.a_drag_paints_its_trail_with_the_previewed_tile(app, fresh)
+        self.a_map_that_fits_the_screen_does_not_scroll(app, painted)
+        self.the_right_button_picks_the_tile_of_a_cell(app, fresh, painted, blank)
+        grid = self.g_lays_a_grid_over_the_map(app, painted)
+        menu = self.the_menu_darkens_the_map_around_its_buttons(app, grid)
+        self.four_menu_buttons_press_and_do_nothing(app, menu)
+        self.esc_and_continue_close_the_menu(app, grid)
+        self.entering_again_gives_a_new_map_with_grid_and_tile_kept(app, grid, trail, blank)
+
+    def a_new_map_is_one_tile_everywhere(self, app):
         fresh = self.editing(app, "fresh")
         grass = region(fresh, cell_box(0, 0))
         for column in range(20):
@@ -191,15 +188,17 @@ class EditorTest(harness.ProgramTestCase):
                                     "a new map is one tile everywhere (cell %d,%d)" % (column, row))
         self.assertTrue(region(fresh, PREVIEW_AREA) == region(fresh, moved_box(PREVIEW_AREA, 0, -2 * CELL)),
                         "tile 0 selected: no preview")
+        return fresh
 
-        # The first entry has tile 0 selected: a click empties the cell, and black shows.
-        blank = (4, 5)
+    def tile_0_empties_a_cell(self, app, fresh, blank):
+        """The first entry has tile 0 selected: a click empties the cell, and black shows."""
         self.paint_at(app, *blank)
         emptied = self.editing(app, "emptied")
         self.assertTrue(emptied.uniform(cell_box(*blank)) and emptied.pixel(*cell_box(*blank)[:2]) == (0, 0, 0),
                         "the emptied cell is black")
         self.assert_same(emptied, fresh, (0, 0, 639, cell_box(*blank)[1] - 1), "nothing else changes")
 
+    def a_drag_paints_its_trail_with_the_previewed_tile(self, app, fresh):
         app.press("KP_Add", "KP_Add", "KP_Add")  # tile 3
         app.wait_for_screen(lambda p: not p.same_as(fresh, PREVIEW_AREA), what="the tile preview")
         before = self.editing(app)
@@ -207,17 +206,19 @@ class EditorTest(harness.ProgramTestCase):
         app.drag([(x, 3 * CELL + 16) for x in range(2 * CELL + 16, 8 * CELL + 17, 16)])
         painted = self.editing(app, "painted")
         self.assert_trail_and_preview(painted, before, trail)
+        return painted, trail
 
-        # 20 by 15 cells fit the screen: neither the arrow keys nor the edges scroll it.
-        top_rows = (0, 0, 639, 6 * CELL - 1)
-        self.assert_no_scroll_while(app, painted, lambda: app.key_down("Right", "Down"), top_rows)
+    def a_map_that_fits_the_screen_does_not_scroll(self, app, painted):
+        """20 by 15 cells fit the screen: neither the arrow keys nor the edges scroll it."""
+        self.assert_no_scroll_while(app, painted, lambda: app.key_down("Right", "Down"), TOP_ROWS)
         app.key_up("Right", "Down")
         for edge in ((630, 240), (300, 470), (639, 479)):
-            self.assert_no_scroll_while(app, painted, lambda: app.move(*edge), top_rows)
+            self.assert_no_scroll_while(app, painted, lambda: app.move(*edge), TOP_ROWS)
         self.assert_same(self.editing(app), painted, message="the view stays where it was")
 
-        # Picking: the main-keyboard plus moves on to tile 5; the right button takes the tile
-        # of the cell, 0 from the emptied one (no preview), 3 from the trail.
+    def the_right_button_picks_the_tile_of_a_cell(self, app, fresh, painted, blank):
+        """The main-keyboard plus moves on to tile 5; the right button takes the tile of the cell,
+        0 from the emptied one (no preview), 3 from the trail."""
         app.press("equal", "equal")
         app.wait_for_screen(lambda p: not p.same_as(painted, PREVIEW_AREA), what="another tile in the preview")
         self.paint_at(app, *blank, button=3)
@@ -228,7 +229,8 @@ class EditorTest(harness.ProgramTestCase):
         app.wait_for_screen(lambda p: p.same_as(painted, PREVIEW_AREA), what="tile 3 in the preview again")
         self.assert_same(self.editing(app, "picked"), painted, message="picking paints nothing")
 
-        # G: translucent black lines along every 32nd row and column, nothing else changes.
+    def g_lays_a_grid_over_the_map(self, app, painted):
+        """Translucent black lines along every 32nd row and column, nothing else changes."""
         app.press("g")
         app.wait_for_screen(lambda p: p.pixel(64, 10) != painted.pixel(64, 10), what="the grid")
         grid = self.editing(app, "grid")
@@ -243,56 +245,63 @@ class EditorTest(harness.ProgramTestCase):
             else:
                 self.assertEqual(new, old, "off the grid lines at %d,%d" % (x, y))
         self.assertGreater(changed, 15000, "the grid lines darken the map")
+        return grid
 
-        # The menu: the map with its grid darkened in a box, no cursor square or preview.
+    def the_menu_darkens_the_map_around_its_buttons(self, app, grid):
+        """The map with its grid darkened in a box, no cursor square or preview."""
         menu = self.open_menu(app, grid)
         app.save(menu, "menu")
+        quit_box = MENU.BUTTONS["quit"]
         for x, y in ((x, y) for y in range(480) for x in range(0, 640, 3)):
             if inside((x, y), POINTER_AREA):
                 continue
-            if not inside((x, y), MENU_SHADE):
+            if not inside((x, y), MENU.SHADE):
                 self.assertEqual(menu.pixel(x, y), grid.pixel(x, y), "outside the box at %d,%d" % (x, y))
-            elif x < MENU_BUTTONS["quit"][0] or x > MENU_BUTTONS["quit"][2]:
+            elif x < quit_box[0] or x > quit_box[2]:
                 self.assertTrue(about_half(menu.pixel(x, y), grid.pixel(x, y)), "darkened at %d,%d" % (x, y))
         left, top = cell_box(*PARK_CELL)[:2]
         beside_pointer = (left, top, PARK[0] - 1, top + CELL - 1)
         for box in (beside_pointer, PREVIEW_AREA):
             self.assertTrue(region(menu, box) == region(grid, moved_box(box, 0, -2 * CELL)),
                             "neither the cursor square nor the preview shows under the menu")
+        return menu
 
-        # Save, restore and the two other editors react and do nothing.
+    def four_menu_buttons_press_and_do_nothing(self, app, menu):
+        """Save, restore and the two other editors react and do nothing."""
         for name in ("save", "restore", "faction", "preparation"):
-            box = MENU_BUTTONS[name]
+            box = MENU.BUTTONS[name]
             pressed = app.click_button(box)
             self.assertFalse(pressed.same_as(menu, box), "%s shows itself pressed" % name)
             app.move(*PARK)
             app.wait_until_still()
             self.assert_same(app.screenshot(), menu, message="the menu is as it was after %s" % name)
 
-        # Esc closes the menu, and its release does not open it again; continue closes it too.
+    def esc_and_continue_close_the_menu(self, app, grid):
+        """Esc closes the menu, and its release does not open it again; continue closes it too."""
         app.press("Escape")
         app.wait_for_screen(lambda p: p.same_as(grid), what="editing after Esc")
         time.sleep(0.5)
         self.assert_same(app.screenshot(), grid, message="still editing after the release of Esc")
         self.open_menu(app, grid)
-        app.click_button(MENU_BUTTONS["continue"])
+        app.click_button(MENU.BUTTONS["continue"])
         app.move(*PARK)
         app.wait_for_screen(lambda p: p.same_as(grid), what="editing after continue")
 
-        # Quit and enter again: a new map, the grid still on, tile 3 still selected.
+    def entering_again_gives_a_new_map_with_grid_and_tile_kept(self, app, grid, trail, blank):
+        """Quit and enter again: a new map, the grid still on, tile 3 still selected."""
         self.open_menu(app, grid)
-        app.click_button(MENU_BUTTONS["quit"])
-        app.move(300, 120)
-        app.wait_for_screen(on_title, what="the title menu after quit")
+        self.leave_editor(app)
         self.enter_editor(app)
         again = self.editing(app, "again")
         trail_box = (2 * CELL, 3 * CELL, 9 * CELL - 1, 4 * CELL - 1)
-        outside = [xy for xy in differences(again, grid)
+        outside = [xy for xy in again.differences(grid)
                    if not inside(xy, trail_box) and not inside(xy, cell_box(*blank))]
         self.assertEqual(outside[:10], [], "the grid and the preview of tile 3 are as they were")
         plain = region(again, cell_box(0, 0))
         for cell in trail + [blank]:
             self.assertTrue(region(again, cell_box(*cell)) == plain, "cell %d,%d is back to the first tile" % cell)
+
+    # ---- the properties dialog and scrolling, in one run
 
     def test_properties_dialog_keeps_name_and_size_and_the_grown_map_scrolls(self):
         app = self.launch()
@@ -301,50 +310,11 @@ class EditorTest(harness.ProgramTestCase):
         menu = self.open_menu(app, fresh)
         dialog = self.open_dialog(app, menu)
         app.save(dialog, "dialog")
-
-        app.press("Escape")
-        time.sleep(0.5)
-        self.assert_same(app.screenshot(), dialog, message="Esc does not close the dialog")
-
-        app.click(NAME_TEXT[0] + 8, NAME_TEXT[1] + 8,
-                  until=lambda p: any(p.pixel(*s) != dialog.pixel(*s) for s in NAME_FRAME_SPOTS))
-        app.type_text("Big Isle")  # a G that reached the editor would switch its grid on
-        app.move(*DIALOG_PARK)
-        typing = app.wait_until_still()
-        app.save(typing, "typing")
-        app.press("Escape")  # drops the focus, nothing more
-        time.sleep(0.5)
-        typed = app.wait_until_still()
-        app.save(typed, "typed")
-        found = differences(typed, dialog)
-        self.assertTrue(found, "the name shows")
-        self.assertEqual([xy for xy in found if not inside(xy, NAME_TEXT)][:10], [],
-                         "only the name's glyphs are new: the frame has lost its focus colour, the dialog stays")
-        self.assertTrue(region(typing, NAME_TEXT) != region(typed, NAME_TEXT), "the typing mark has gone")
-
-        # The width stops at 20 (so down then up gives 21), the height at 15 (down, up, down: 15).
-        self.click_in_dialog(app, WIDTH_DOWN)
-        shown = self.click_in_dialog(app, WIDTH_UP)
-        self.assertTrue(region(shown, WIDTH_NUMBER) != region(dialog, WIDTH_NUMBER),
-                        "down at 20 does nothing, so up gives 21")
-        self.click_in_dialog(app, HEIGHT_DOWN)
-        self.click_in_dialog(app, HEIGHT_UP)
-        grown = self.click_in_dialog(app, HEIGHT_DOWN)
-        app.save(grown, "grown")
-        self.assertTrue(region(grown, HEIGHT_NUMBER) == region(dialog, HEIGHT_NUMBER),
-                        "down at 15 does nothing, so up and down give 15 again")
-        self.assert_same(grown, typed, (0, 0, 639, WIDTH_NUMBER[1] - 1), "the name stays while the size changes")
-
-        self.click_in_dialog(app, OKAY)
-        app.move(*PARK)
-        app.wait_for_screen(lambda p: p.same_as(menu), what="the menu, with every widget of the dialog gone")
-        reopened = self.open_dialog(app, menu)
-        app.save(reopened, "reopened")
-        self.assert_same(reopened, grown, message="the dialog shows the name typed and the size 21 by 15")
-        self.click_in_dialog(app, OKAY)
-        app.move(*PARK)
-        app.wait_for_screen(lambda p: p.same_as(menu), what="the menu again")
-        app.click_button(MENU_BUTTONS["continue"])
+        self.esc_does_not_close_the_dialog(app, dialog)
+        typed = self.a_typed_name_shows_and_esc_drops_the_focus(app, dialog)
+        grown = self.the_size_stops_at_20_by_15(app, dialog, typed)
+        self.okay_keeps_the_name_and_size_for_the_next_opening(app, menu, grown)
+        app.click_button(MENU.BUTTONS["continue"])
         app.move(*PARK)
         app.wait_for_screen(lambda p: p.same_as(fresh), what="editing at the first column")
 
@@ -352,15 +322,68 @@ class EditorTest(harness.ProgramTestCase):
         self.paint_at(app, 10, 4)
         self.paint_at(app, 18, 2)
         marked = self.editing(app, "marked")
-        top_rows = (0, 0, 639, 6 * CELL - 1)
+        right = self.the_21st_column_scrolls_in_and_out(app, marked)
+        self.the_view_follows_a_narrowed_map_and_a_16th_row_scrolls(app, marked, right)
+        self.a_new_visit_has_a_new_map(app, marked, fresh, menu, dialog)
 
-        # 21 columns: x 608 is not yet the edge, the right arrow held scrolls one column and stops.
+    def esc_does_not_close_the_dialog(self, app, dialog):
+        app.press("Escape")
+        time.sleep(0.5)
+        self.assert_same(app.screenshot(), dialog, message="Esc does not close the dialog")
+
+    def a_typed_name_shows_and_esc_drops_the_focus(self, app, dialog):
+        app.click(DIALOG.NAME[0] + 8, DIALOG.NAME[1] + 8,
+                  until=lambda p: any(p.pixel(*s) != dialog.pixel(*s) for s in NAME_FRAME_SPOTS))
+        app.type_text("Big Isle")  # a G that reached the editor would switch its grid on
+        app.move(*DIALOG.PARK)
+        typing = app.wait_until_still()
+        app.save(typing, "typing")
+        app.press("Escape")  # drops the focus, nothing more
+        time.sleep(0.5)
+        typed = app.wait_until_still()
+        app.save(typed, "typed")
+        found = typed.differences(dialog)
+        self.assertTrue(found, "the name shows")
+        self.assertEqual([xy for xy in found if not inside(xy, DIALOG.NAME)][:10], [],
+                         "only the name's glyphs are new: the frame has lost its focus colour, the dialog stays")
+        self.assertTrue(region(typing, DIALOG.NAME) != region(typed, DIALOG.NAME), "the typing mark has gone")
+        return typed
+
+    def the_size_stops_at_20_by_15(self, app, dialog, typed):
+        """The width stops at 20 (so down then up gives 21), the height at 15 (down, up, down: 15)."""
+        self.click_in_dialog(app, DIALOG.WIDTH_DOWN)
+        shown = self.click_in_dialog(app, DIALOG.WIDTH_UP)
+        self.assertTrue(region(shown, DIALOG.WIDTH_NUMBER) != region(dialog, DIALOG.WIDTH_NUMBER),
+                        "down at 20 does nothing, so up gives 21")
+        self.click_in_dialog(app, DIALOG.HEIGHT_DOWN)
+        self.click_in_dialog(app, DIALOG.HEIGHT_UP)
+        grown = self.click_in_dialog(app, DIALOG.HEIGHT_DOWN)
+        app.save(grown, "grown")
+        self.assertTrue(region(grown, DIALOG.HEIGHT_NUMBER) == region(dialog, DIALOG.HEIGHT_NUMBER),
+                        "down at 15 does nothing, so up and down give 15 again")
+        self.assert_same(grown, typed, (0, 0, 639, DIALOG.WIDTH_NUMBER[1] - 1),
+                         "the name stays while the size changes")
+        return grown
+
+    def okay_keeps_the_name_and_size_for_the_next_opening(self, app, menu, grown):
+        self.click_in_dialog(app, DIALOG.OKAY)
+        app.move(*PARK)
+        app.wait_for_screen(lambda p: p.same_as(menu), what="the menu, with every widget of the dialog gone")
+        reopened = self.open_dialog(app, menu)
+        app.save(reopened, "reopened")
+        self.assert_same(reopened, grown, message="the dialog shows the name typed and the size 21 by 15")
+        self.click_in_dialog(app, DIALOG.OKAY)
+        app.move(*PARK)
+        app.wait_for_screen(lambda p: p.same_as(menu), what="the menu again")
+
+    def the_21st_column_scrolls_in_and_out(self, app, marked):
+        """21 columns: x 608 is not yet the edge, the right arrow held scrolls one column and stops."""
         app.move(608, 240)
         time.sleep(1.0)
         self.assert_same(self.editing(app), marked, message="x 608 does not scroll")
-        app.hold_until("Right", lambda p: not p.same_as(marked, top_rows), "the right arrow to scroll")
+        app.hold_until("Right", lambda p: not p.same_as(marked, TOP_ROWS), "the right arrow to scroll")
         right = self.editing(app, "right")
-        self.assertTrue(region(right, (0, 0, 607, top_rows[3])) == region(marked, (32, 0, 639, top_rows[3])),
+        self.assertTrue(region(right, (0, 0, 607, TOP_ROWS[3])) == region(marked, (32, 0, 639, TOP_ROWS[3])),
                         "the view moved left by exactly one column")
         self.assertTrue(region(right, cell_box(19, 2)) == region(marked, cell_box(0, 0)),
                         "the map's 21st column shows the first tile")
@@ -368,19 +391,17 @@ class EditorTest(harness.ProgramTestCase):
         time.sleep(1.0)
         self.assert_same(self.editing(app), right, message="x 32 does not scroll")
         app.move(31, 240)
-        app.wait_for_screen(lambda p: p.same_as(marked, top_rows), what="x 31 to scroll back")
+        app.wait_for_screen(lambda p: p.same_as(marked, TOP_ROWS), what="x 31 to scroll back")
         self.assert_same(self.editing(app), marked, message="back at the first column")
+        return right
 
-        # Narrowed back to 20 columns while scrolled to the 21st, the view follows the new edge;
-        # then 16 rows: y 448 is not yet the edge, y 449 scrolls one row, y 31 scrolls back.
-        app.hold_until("Right", lambda p: not p.same_as(marked, top_rows), "the right arrow to scroll")
+    def the_view_follows_a_narrowed_map_and_a_16th_row_scrolls(self, app, marked, right):
+        """Narrowed back to 20 columns while scrolled to the 21st, the view follows the new edge;
+        then 16 rows: y 448 is not yet the edge, y 449 scrolls one row, y 31 scrolls back."""
+        app.hold_until("Right", lambda p: not p.same_as(marked, TOP_ROWS), "the right arrow to scroll")
         self.assert_same(self.editing(app), right, message="scrolled to the last column again")
         self.open_dialog(app, self.open_menu(app, right))
-        self.click_in_dialog(app, WIDTH_DOWN)
-        self.click_in_dialog(app, HEIGHT_UP)
-        self.click_in_dialog(app, OKAY)
-        app.click_button(MENU_BUTTONS["continue"])
-        app.move(*PARK)
+        self.resize(app, DIALOG.WIDTH_DOWN, DIALOG.HEIGHT_UP)
         app.wait_for_screen(lambda p: p.same_as(marked), what="editing back at the first column")
         app.move(300, 448)
         time.sleep(1.0)
@@ -394,11 +415,10 @@ class EditorTest(harness.ProgramTestCase):
         app.wait_for_screen(lambda p: p.same_as(marked, (0, 64, 479, 415)), what="y 31 to scroll back")
         self.assert_same(self.editing(app), marked, message="back at the first row")
 
-        # A new visit has a new map: the dialog shows empty fields and 20 by 15 again.
+    def a_new_visit_has_a_new_map(self, app, marked, fresh, menu, dialog):
+        """The dialog shows empty fields and 20 by 15 again."""
         self.open_menu(app, marked)
-        app.click_button(MENU_BUTTONS["quit"])
-        app.move(300, 120)
-        app.wait_for_screen(on_title, what="the title menu after quit")
+        self.leave_editor(app)
         self.enter_editor(app)
         self.editing(app)
         self.assert_same(self.open_menu(app, fresh), menu, message="the menu over a new map at its first cell")
@@ -410,19 +430,13 @@ class EditorTest(harness.ProgramTestCase):
         fresh = self.editing(app, "fresh")
         menu = self.open_menu(app, fresh)
         self.open_dialog(app, menu)
-        for _ in range(20):  # 40 columns: a slide across them lasts over a second
-            self.click_in_dialog(app, WIDTH_UP)
-        self.click_in_dialog(app, OKAY)
-        app.click_button(MENU_BUTTONS["continue"])
-        app.move(*PARK)
+        self.resize(app, *[DIALOG.WIDTH_UP] * 20)  # 40 columns: a slide across them lasts over a second
         app.wait_for_screen(lambda p: p.same_as(fresh), what="editing")
 
         # Escape while the view slides back to the left: the menu opens with the picture shifted.
         self.freeze_a_slide_to_the_left(app)
 
-        app.click_button(MENU_BUTTONS["quit"])
-        app.move(300, 120)
-        app.wait_for_screen(on_title, what="the title menu after quit")
+        self.leave_editor(app)
         self.enter_editor(app)
         again = self.editing(app, "again")
         time.sleep(0.5)
@@ -436,7 +450,7 @@ class EditorTest(harness.ProgramTestCase):
         picture caught between two cells differs from one at rest, and a slide over a few columns
         may end between two looks at the screen: Esc goes at once, and when the menu shows a view
         at rest the test tries again."""
-        strip = (0, 0, MENU_SHADE[0] - 1, 479)
+        strip = (0, 0, MENU.SHADE[0] - 1, 479)
         for attempt in range(6):
             app.hold("Right", 2.0)
             at_rest = self.editing(app, "scrolled")
@@ -457,20 +471,12 @@ class EditorTest(harness.ProgramTestCase):
         self.enter_editor(app)
         fresh = self.editing(app, "fresh")
         self.open_dialog(app, self.open_menu(app, fresh))
-        for _ in range(5):
-            self.click_in_dialog(app, WIDTH_UP)
-        self.click_in_dialog(app, OKAY)
-        app.click_button(MENU_BUTTONS["continue"])
-        app.move(*PARK)
+        self.resize(app, *[DIALOG.WIDTH_UP] * 5)
         app.wait_for_screen(lambda p: p.same_as(fresh), what="editing a map of 25 columns")
 
         # Back to 20 columns while the menu holds a slide from column 5 toward column 4.
         self.open_dialog(app, self.freeze_a_slide_to_the_left(app))
-        for _ in range(5):
-            self.click_in_dialog(app, WIDTH_DOWN)
-        self.click_in_dialog(app, OKAY)
-        app.click_button(MENU_BUTTONS["continue"])
-        app.move(*PARK)
+        self.resize(app, *[DIALOG.WIDTH_DOWN] * 5)
         app.wait_for_screen(lambda p: p.same_as(fresh, (64, 0, 511, 479)), what="editing again")
         settled = self.editing(app, "settled")
         time.sleep(0.5)
@@ -510,13 +516,12 @@ class EditorTest(harness.ProgramTestCase):
         app = self.start(settings=harness.settings_ini(language="EN"), files=harness.flat_backgrounds(),
                          remove=("system/images/tilesets/001.png",))
         app.wait_for_window()
-        app.move(300, 120)
-        app.wait_for_screen(on_title, what="the title menu")
-        app.click_button(harness.TITLE_BUTTONS["editor"])
-        text, status = app.read_message_and_exit()
-        self.assertEqual(text, "Cannot find the map tiles requested.\nsystem/images/tilesets/001.bmp does not "
-                               "appear to exist.\n\nCurrently, the engine is not able to handle this error.")
-        self.assertEqual(status, 255, "a failure must not end with the status of a normal end")
+        app.move(*TITLE.PARK)
+        app.wait_for_screen(TITLE.shown, what="the title menu")
+        app.click_button(TITLE.BUTTONS["editor"])
+        self.assert_message_and_exit(app, "Cannot find the map tiles requested.\nsystem/images/tilesets/001.bmp "
+                                     "does not appear to exist.\n\nCurrently, the engine is not able to handle this "
+                                     "error.", why="a failure must not end with the status of a normal end")
 
 
 if __name__ == "__main__":

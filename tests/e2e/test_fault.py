@@ -9,35 +9,20 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
-TITLE_BACKGROUND = (150, 110, 70)
-FLAT_TITLE = {"system/images/bg/title_01.jpg": harness.solid_jpeg(640, 480, TITLE_BACKGROUND)}
-TITLE_SPOT = (300, 50)
-PARK = (300, 120)
+FLAT_TITLE = harness.flat_backgrounds()
+TITLE, EDITOR, MENU, DIALOG, HELP = (harness.TitleMenu, harness.Editor, harness.EditorMenu, harness.PropertiesDialog,
+                                     harness.HelpGuide)
 
 RETRY = "\n\nTry shutting down any other applications running, and then run the program again."
 WINDOW_FAILED = "There was a problem, and the program was unable to setup the WINDOWED display.\n\nAllegro Error:\n"
 FULLSCREEN_FAILED = ("There was a problem, and the program was unable to setup the FULLSCREEN display. Try "
                      "running the game in windowed mode by holding the shift key when booting up."
                      "\n\nAllegro Error:\n")
-EDITOR_PARK = (540, 240)  # clear of the scroll edges, the menu's buttons and the dialog
-DIALOG_PARK = (560, 440)
-MENU = {name: (192, y, 447, y + 31) for name, y in (("properties", 60), ("help", 260), ("quit", 300))}
-HELP_EXIT = (32, 424, 143, 455)
-DIALOG_TAB = (144, 80, 335, 111)
-OKAY = (384, 344, 495, 375)
 # 16-bit pixels shown on a 24-bit screen are off by the low bits of each channel at most.
 DEPTH_TOLERANCE = 12
 
 NO_BACK_BUFFER = ("There was a problem, and the program was unable to create its 640x480 drawing buffer. "
                   "The machine may be out of memory.")
-
-
-def near(rgb, expected, tolerance=8):
-    return all(abs(a - b) <= tolerance for a, b in zip(rgb, expected))
-
-
-def on_title(picture):
-    return near(picture.pixel(*TITLE_SPOT), TITLE_BACKGROUND)
 
 
 def mode_calls(output):
@@ -83,9 +68,7 @@ class FatalStartTest(harness.ProgramTestCase):
         for faults, windowed, message, status, modes in cases:
             with self.subTest(**faults):
                 app = self.start_with(windowed, **faults)
-                text, code = app.read_message_and_exit()
-                self.assertEqual(text, message)
-                self.assertEqual(code, status)
+                self.assert_message_and_exit(app, message, status)
                 self.assertEqual(mode_calls(app.output()), modes, "never a mode of the other kind")
                 app.shutdown()
 
@@ -96,11 +79,10 @@ class FatalStartTest(harness.ProgramTestCase):
                 # The shipped title picture, for plenty of colours.
                 app = self.start(settings=harness.settings_ini(), env=harness.fault_env(QB_FAULT_LOG="1", **faults))
                 app.wait_for_window("windowed")
-                app.move(*PARK)
+                app.move(*TITLE.PARK)
                 picture = app.wait_until_still()
                 app.save(picture, "title")
-                pixels = [rgb for _, rgb in picture.pixels()]
-                colours[bool(faults)] = [len({p[c] for p in pixels}) for c in range(3)]
+                colours[bool(faults)] = [len([n for n in band.histogram() if n]) for band in picture.region().split()]
                 self.assertEqual(mode_calls(app.output()),
                                  [["windowed:32", "refused"], ["windowed:16", "set"]] if faults
                                  else [["windowed:32", "set"]])
@@ -116,7 +98,8 @@ class HelpWithoutMemoryTest(harness.ProgramTestCase):
     """The help guide's backdrop and page image are big bitmaps; without them it still runs."""
 
     def test_help_runs_without_its_backdrop_or_its_page(self):
-        page_top = (160, 64, 340, 230)  # the top of the page, over flat title background
+        left, top = HELP.PAGE
+        page_top = (left, top, left + 180, top + 166)  # the top of the page, over flat title background
         border = (0, 0, 15, 479)
         pictures = {}
         # 640x480 bitmaps: the back buffer is the first, the help backdrop the second.
@@ -125,20 +108,20 @@ class HelpWithoutMemoryTest(harness.ProgramTestCase):
             with self.subTest(case):
                 app = self.start(settings=harness.settings_ini(), files=FLAT_TITLE, env=harness.fault_env(**faults))
                 app.wait_for_window()
-                app.move(*PARK)
-                app.wait_for_screen(on_title, what="the title menu")
-                app.click_button(harness.TITLE_BUTTONS["help"])
-                app.move(620, 20)  # clear of the page and the buttons
-                help_screen = app.wait_for_screen(lambda p: not on_title(p), what="the help guide")
+                app.move(*TITLE.PARK)
+                app.wait_for_screen(TITLE.shown, what="the title menu")
+                app.click_button(TITLE.BUTTONS["help"])
+                app.move(*HELP.PARK)
+                help_screen = app.wait_for_screen(TITLE.gone, what="the help guide")
                 help_screen = app.wait_until_still()
                 pictures[case] = app.save(help_screen, "help") and help_screen
                 app.press("Escape")
-                app.wait_for_screen(on_title, what="the title menu again")
-                app.click_button(harness.TITLE_BUTTONS["quit"])
+                app.wait_for_screen(TITLE.shown, what="the title menu again")
+                app.click_button(TITLE.BUTTONS["quit"])
                 self.assertEqual(app.wait_exit(), 0)
                 app.shutdown()
         normal, no_backdrop, no_page = pictures["normal"], pictures["no backdrop"], pictures["no page"]
-        self.assertTrue(near(normal.pixel(4, 240), TITLE_BACKGROUND), "the border shows the title menu")
+        self.assertTrue(harness.near(normal.pixel(4, 240), harness.TITLE_BACKGROUND), "the border shows the title menu")
         self.assertEqual(no_backdrop.colours(border), {(0, 0, 0): 16 * 480}, "without a backdrop: black")
         self.assertFalse(normal.uniform(page_top), "the page shows")
         def ink(picture):
@@ -160,48 +143,49 @@ class SixteenBitSwitchTest(harness.ProgramTestCase):
         shows it has them, so a program slowed down by valgrind sees every one."""
         app = self.start(settings=harness.settings_ini(windowed=True), files=FLAT_TITLE, **run)
         app.wait_for_window("windowed")
-        app.move(*PARK)
-        app.wait_for_screen(on_title, what="the title menu")
+        app.move(*TITLE.PARK)
+        app.wait_for_screen(TITLE.shown, what="the title menu")
         app.press("F5")
         app.wait_for_window("fullscreen", timeout=3 * harness.TIMEOUT)  # a new mode is slow under valgrind
         # A mode made anew after a refused one shows the pointer from a motion it sees on.
-        tip = (PARK[0] + 2, PARK[1] + 5)
+        park = TITLE.PARK
+        tip = (park[0] + 2, park[1] + 5)
 
         def pointer_shown(picture):
-            if on_title(picture) and not near(picture.pixel(*tip), TITLE_BACKGROUND):
+            if TITLE.shown(picture) and not harness.near(picture.pixel(*tip), harness.TITLE_BACKGROUND):
                 return True
-            app.move(PARK[0] + 10, PARK[1] + 10)
-            app.move(*PARK)
+            app.move(park[0] + 10, park[1] + 10)
+            app.move(*park)
             return False
         app.wait_for_screen(pointer_shown, what="the title menu in full screen, with the pointer")
         shots = {"title": app.wait_until_still()}
 
-        app.click_button(harness.TITLE_BUTTONS["editor"])
-        app.move(*EDITOR_PARK)
-        app.wait_for_screen(lambda p: not on_title(p), what="the editor")
+        app.click_button(TITLE.BUTTONS["editor"])
+        app.move(*EDITOR.PARK)
+        app.wait_for_screen(TITLE.gone, what="the editor")
         shots["editor"] = app.wait_until_still()
         app.press("Escape")
-        app.wait_for_screen(lambda p: not p.same_as(shots["editor"], MENU["help"]), what="the editor menu")
+        app.wait_for_screen(MENU.opened_over(shots["editor"]), what="the editor menu")
         shots["menu"] = app.wait_until_still()
 
-        app.click_button(MENU["help"])
-        app.move(*EDITOR_PARK)
-        app.wait_for_screen(lambda p: not p.same_as(shots["menu"], HELP_EXIT), what="the help guide")
+        app.click_button(MENU.BUTTONS["help"])
+        app.move(*MENU.PARK)
+        app.wait_for_screen(HELP.opened_over(shots["menu"]), what="the help guide")
         shots["help"] = app.wait_until_still()
         app.press("Escape")
         app.wait_for_screen(lambda p: p.same_as(shots["menu"]), what="the menu after the help guide")
 
-        app.click_button(MENU["properties"])
-        app.move(*DIALOG_PARK)
-        app.wait_for_screen(lambda p: not p.same_as(shots["menu"], DIALOG_TAB), what="the properties dialog")
+        app.click_button(MENU.BUTTONS["properties"])
+        app.move(*DIALOG.PARK)
+        app.wait_for_screen(DIALOG.opened_over(shots["menu"]), what="the properties dialog")
         shots["dialog"] = app.wait_until_still()
-        app.click_button(OKAY)
-        app.move(*EDITOR_PARK)
+        app.click_button(DIALOG.OKAY)
+        app.move(*MENU.PARK)
         app.wait_for_screen(lambda p: p.same_as(shots["menu"]), what="the menu after the dialog")
 
-        app.click_button(MENU["quit"])
-        app.move(*PARK)
-        app.wait_for_screen(on_title, what="the title menu after the editor")
+        app.click_button(MENU.BUTTONS["quit"])
+        app.move(*TITLE.PARK)
+        app.wait_for_screen(TITLE.shown, what="the title menu after the editor")
         app.press("Escape")
         status = app.wait_exit()
         for name, picture in shots.items():
@@ -217,12 +201,12 @@ class SixteenBitSwitchTest(harness.ProgramTestCase):
                          [["windowed:32", "set"], ["fullscreen:32", "refused"], ["fullscreen:16", "set"]])
         for name, expected in reference.items():
             with self.subTest(name):
-                off = [xy for xy, rgb in shots[name].pixels()
-                       if any(abs(a - b) > DEPTH_TOLERANCE for a, b in zip(rgb, expected.pixel(*xy)))]
+                off = shots[name].differences(expected, tolerance=DEPTH_TOLERANCE)
                 self.assertEqual(off[:10], [], "%s drawn as at 32 bits, pointer included (%d pixels off)"
                                  % (name, len(off)))
         # The display really ran at 16 bits: the editor shows no more than 32 levels of red.
-        self.assertLessEqual(len({rgb[0] for rgb in shots["editor"].colours()}), 32)
+        red = shots["editor"].region().getchannel("R").histogram()
+        self.assertLessEqual(len([n for n in red if n]), 32)
 
     def test_the_16_bit_session_reads_no_memory_it_should_not_under_valgrind(self):
         if harness.sanitizer_runtime():

@@ -10,7 +10,8 @@ import harness  # noqa: E402
 # Pages that each put their heading rule on a row of its own, so one screen row tells which
 # page is shown: the rule lies 16 pixels under the heading's top, and each paragraph before
 # the heading moves it down by 24.
-PAGE_X, PAGE_Y = 160, 64
+HELP, TITLE, MENU = harness.HelpGuide, harness.TitleMenu, harness.EditorMenu
+PAGE_X, PAGE_Y = HELP.PAGE
 RULE_LEFT, RULE_RIGHT = PAGE_X + 10, PAGE_X + 406
 TOPIC_PAGES = {
     "index": ("<title>Home page</title><h1>Home</h1>", PAGE_Y + 26),
@@ -19,19 +20,10 @@ TOPIC_PAGES = {
 }
 PAGE_FILES = {"system/text/EN/manual/%s.txt" % topic: markup for topic, (markup, _) in TOPIC_PAGES.items()}
 
-BUTTONS = {"exit": (32, 424), "home": (32, 64), "tile": (32, 96), "about": (32, 128)}
-TITLE_LABEL = (32, 32, 400, 47)
 DARKENED_SPOT = (600, 40)  # inside the darkened frame, clear of the page, the buttons and the title
 BORDER_SPOTS = [(5, 5), (634, 474), (320, 8), (8, 240)]
-PARK = (620, 200)          # the pointer waits here: over nothing on the title menu or in the browser
-EDITOR_PARK = (300, 200)   # well away from the edges, which would scroll the map
-MENU_PARK = (540, 240)     # on the map, clear of the editor menu's box and of the edges
+PARK = HELP.PARK
 WHITE = (255, 255, 255)
-
-
-def button_box(name):
-    x, y = BUTTONS[name]
-    return x, y, x + 111, y + 31
 
 
 def shown_topic(picture):
@@ -45,10 +37,6 @@ def showing_topic(topic):
     return lambda picture: shown_topic(picture) == topic
 
 
-def on_title(picture):
-    return harness.near(picture.pixel(*DARKENED_SPOT), harness.TITLE_BACKGROUND)
-
-
 class HelpTest(harness.ProgramTestCase):
 
     def launch(self, debug=False, files=None, remove=()):
@@ -59,11 +47,11 @@ class HelpTest(harness.ProgramTestCase):
 
     def title_picture(self, app):
         app.move(*PARK)
-        app.wait_for_screen(on_title, what="the title menu")
+        app.wait_for_screen(TITLE.shown, what="the title menu")
         return app.wait_until_still()
 
     def open_from_title(self, app, topic="index"):
-        app.click_button(harness.TITLE_BUTTONS["help"])
+        app.click_button(TITLE.BUTTONS["help"])
         app.move(*PARK)
         app.wait_for_screen(showing_topic(topic), what="the help page %s" % topic)
         return app.wait_until_still()
@@ -80,16 +68,16 @@ class HelpTest(harness.ProgramTestCase):
         for spot in BORDER_SPOTS:
             self.assertEqual(browser.pixel(*spot), before.pixel(*spot), "the 16-pixel border is the title menu")
 
-        labels = {"index": browser.crop(TITLE_LABEL)}
+        labels = {"index": browser.crop(HELP.TITLE_LABEL)}
         for button, topic in (("tile", "vave_rodiz"), ("about", "about"), ("home", "index"), ("tile", "vave_rodiz")):
             with self.subTest(button):
-                app.click_button(button_box(button))
+                app.click_button(HELP.BUTTONS[button])
                 app.move(*PARK)
                 picture = app.wait_for_screen(showing_topic(topic), what="the page %s" % topic)
                 picture = app.wait_until_still()
                 app.save(picture, "topic-%s" % topic)
                 self.assertEqual(shown_topic(picture), topic)
-                labels.setdefault(topic, picture.crop(TITLE_LABEL))
+                labels.setdefault(topic, picture.crop(HELP.TITLE_LABEL))
         self.assertFalse(labels["index"].same_as(labels["vave_rodiz"]), "the title bar follows the page")
         self.assertFalse(labels["vave_rodiz"].same_as(labels["about"]), "the title bar follows the page")
 
@@ -103,7 +91,7 @@ class HelpTest(harness.ProgramTestCase):
         self.assertTrue(app.running(), "the release closed the guide and did not reach the title menu")
 
         self.open_from_title(app)
-        app.click_button(button_box("exit"))
+        app.click_button(HELP.BUTTONS["exit"])
         after = self.title_picture(app)
         self.assertEqual(after.differences(before)[:10], [], "the exit button closes the guide")
 
@@ -119,20 +107,20 @@ class HelpTest(harness.ProgramTestCase):
     def test_f1_in_the_editor_comes_back_to_the_same_map(self):
         app = self.launch(files=PAGE_FILES)
         self.title_picture(app)
-        app.click_button(harness.TITLE_BUTTONS["editor"])
-        app.move(*EDITOR_PARK)
-        app.wait_for_screen(lambda p: not on_title(p), what="the editor")
+        app.click_button(TITLE.BUTTONS["editor"])
+        app.move(*harness.Editor.PARK)
+        app.wait_for_screen(TITLE.gone, what="the editor")
         app.press("equal", "equal", "equal", "equal")  # tile 4 or so: anything but the eraser
         app.click_at(200, 150)
         app.drag([(200, 150), (296, 150)])
-        app.move(*EDITOR_PARK)
+        app.move(*harness.Editor.PARK)
         before = app.wait_until_still()
         app.save(before, "editor-before")
 
         app.press("F1")
         app.wait_for_screen(showing_topic("index"), what="the guide over the editor")
         app.press("Escape")
-        app.move(*EDITOR_PARK)
+        app.move(*harness.Editor.PARK)
         app.wait_for_screen(lambda p: shown_topic(p) is None, what="the editor again")
         after = app.wait_until_still()
         app.save(after, "editor-after")
@@ -141,29 +129,29 @@ class HelpTest(harness.ProgramTestCase):
     def test_the_editor_menus_help_button_opens_the_guide_and_comes_back_to_the_menu(self):
         app = self.launch(files=PAGE_FILES)
         self.title_picture(app)
-        app.click_button(harness.TITLE_BUTTONS["editor"])
-        app.move(*MENU_PARK)
-        app.wait_for_screen(lambda p: not on_title(p), what="the editor")
+        app.click_button(TITLE.BUTTONS["editor"])
+        app.move(*MENU.PARK)
+        app.wait_for_screen(TITLE.gone, what="the editor")
         editing = app.wait_until_still()
         app.press("Escape")
-        app.wait_for_screen(lambda p: p.pixel(170, 60) != editing.pixel(170, 60), what="the editor menu")
+        app.wait_for_screen(MENU.opened_over(editing), what="the editor menu")
         menu = app.wait_until_still()
         app.save(menu, "menu-before")
 
-        app.click_button(harness.EDITOR_MENU_BUTTONS["help"])
+        app.click_button(MENU.BUTTONS["help"])
         app.move(*PARK)
         app.wait_for_screen(showing_topic("index"), what="the guide over the editor menu")
-        app.click_button(button_box("about"))
+        app.click_button(HELP.BUTTONS["about"])
         app.wait_for_screen(showing_topic("about"), what="the about page")
         app.press("Escape")
-        app.move(*MENU_PARK)
+        app.move(*MENU.PARK)
         app.wait_for_screen(lambda p: shown_topic(p) is None, what="the editor menu again")
         back = app.wait_until_still()
         app.save(back, "menu-after")
         self.assertEqual(back.differences(menu)[:10], [], "the menu is back with its own captions")
 
-        app.click_button(harness.EDITOR_MENU_BUTTONS["continue"])
-        app.move(*MENU_PARK)
+        app.click_button(MENU.BUTTONS["continue"])
+        app.move(*MENU.PARK)
         app.wait_for_screen(lambda p: p.differences(editing) == [], what="the editing screen as it was")
         self.assertTrue(app.running())
 
@@ -175,14 +163,12 @@ class HelpTest(harness.ProgramTestCase):
                 others = {path: markup for path, markup in PAGE_FILES.items() if path != missing}
                 app = self.launch(files=others, remove=[missing])
                 self.title_picture(app)
-                app.click_button(harness.TITLE_BUTTONS["help"])
+                app.click_button(TITLE.BUTTONS["help"])
                 if button:
                     app.move(*PARK)
                     app.wait_for_screen(showing_topic("index"), what="the guide")
-                    app.click_button(button_box(button))
-                text, status = app.read_message_and_exit()
-                self.assertEqual(text, message)
-                self.assertEqual(status, 255)
+                    app.click_button(HELP.BUTTONS[button])
+                self.assert_message_and_exit(app, message)
                 app.shutdown()
 
 

@@ -150,12 +150,12 @@ class InstallTest(harness.ProgramTestCase):
                                  "the menu entry knows the program's window by its class")
                 # The shipped settings ask for a language first.
                 language = app.wait_until_still()
-                app.click_button(harness.LANGUAGE_BUTTONS["EN"])
+                app.click_button(harness.LanguageScreen.BUTTONS["EN"])
                 app.wait_for_screen(lambda p: not p.same_as(language), what="the title menu")
                 title = self.title_menu(app, "installed-title")
                 self.assertEqual(title.differences(reference)[:10], [], "the installed copy shows the same title menu")
                 self.assertEqual(os.listdir(elsewhere), [], "nothing is written to the working folder")
-                app.click_button(harness.TITLE_BUTTONS["quit"])
+                app.click_button(harness.TitleMenu.BUTTONS["quit"])
                 self.assertEqual(app.wait_exit(), 0)
                 self.assertNotIn("ALSA lib", app.output())
                 app.shutdown()
@@ -182,7 +182,7 @@ class InstallTest(harness.ProgramTestCase):
         app.wait_for_window()
         title = self.title_menu(app, "installed-title")
         self.assertEqual(title.differences(reference)[:10], [], "straight to the Dutch title menu")
-        app.click_button(harness.TITLE_BUTTONS["quit"])
+        app.click_button(harness.TitleMenu.BUTTONS["quit"])
         self.assertEqual(app.wait_exit(), 0)
         self.assertEqual(read(settings), edited)
 

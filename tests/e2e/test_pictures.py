@@ -89,7 +89,7 @@ class PictureTest(harness.ProgramTestCase):
         app = self.start(files={path: huge_png()})
         app.wait_for_window()
         app.wait_until_still()
-        app.click_button(harness.TITLE_BUTTONS["editor"])
+        app.click_button(harness.TitleMenu.BUTTONS["editor"])
         self.assert_refused_promptly(app, path, time.monotonic())
 
     def test_a_background_jpeg_that_once_crashed_the_decoder_gives_its_message(self):

@@ -2,7 +2,6 @@
 picture with its tip where the mouse is (where clicks land), and gone from where it was once it moves."""
 
 import os
-import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -10,14 +9,9 @@ import harness  # noqa: E402
 
 POINTER = "system/images/mouse/pointer_01.bmp"
 FOCUS = (32, 32)  # the picture's pixel that lies at the mouse position
-LANGUAGE_BACKGROUND = (40, 90, 140)
-TITLE_SPOT = (300, 50)
-MENU_HELP = harness.EDITOR_MENU_BUTTONS["help"]
-MENU_PROPERTIES = harness.EDITOR_MENU_BUTTONS["properties"]
-MENU_QUIT = harness.EDITOR_MENU_BUTTONS["quit"]
-OKAY = (384, 344, 495, 375)
-DIALOG_TAB = (144, 80, 335, 111)
-HELP_EXIT = (32, 424, 143, 455)
+MASK = (255, 0, 255)  # no ink
+TITLE, MENU, DIALOG, HELP = harness.TitleMenu, harness.EditorMenu, harness.PropertiesDialog, harness.HelpGuide
+MENU_HELP, MENU_PROPERTIES = MENU.BUTTONS["help"], MENU.BUTTONS["properties"]
 AWAY = (40, 30)  # how far the pointer moves to show it leaves nothing behind
 # 16-bit pixels shown on a 24-bit screen are off by the low bits of each channel at most.
 DEPTH_TOLERANCE = 12
@@ -25,21 +19,9 @@ DEPTH_TOLERANCE = 12
 
 def pointer_pixels():
     """{(dx, dy): (r, g, b)} of the pointer picture's drawn pixels, from its focus."""
-    with open(os.path.join(harness.ROOT, POINTER), "rb") as f:
-        data = f.read()
-    offset, = struct.unpack("<I", data[10:14])
-    width, height, _, bits = struct.unpack("<iiHH", data[18:30])
-    if bits != 24 or height <= 0:
-        raise ValueError("a bottom-up 24-bit pointer picture is expected")
-    stride = (width * 3 + 3) // 4 * 4
-    drawn = {}
-    for y in range(height):
-        row = data[offset + (height - 1 - y) * stride:]
-        for x in range(width):
-            b, g, r = row[3 * x:3 * x + 3]
-            if (r, g, b) not in harness.MASK_COLOURS:
-                drawn[(x - FOCUS[0], y - FOCUS[1])] = (r, g, b)
-    return drawn
+    picture = harness.Picture.open(os.path.join(harness.ROOT, POINTER))
+    box = (0, 0, picture.root_width - 1, picture.root_height - 1)
+    return {(x - FOCUS[0], y - FOCUS[1]): rgb for (x, y), rgb in picture.pixels(box) if rgb != MASK}
 
 
 class PointerTest(harness.ProgramTestCase):
@@ -71,42 +53,38 @@ class PointerTest(harness.ProgramTestCase):
     def walk(self, env, tolerance):
         """Every screen in turn, each opened by a click of the pointer's tip."""
         app = self.start(settings=harness.settings_ini(language="XX"),
-                         files=harness.flat_backgrounds(language=LANGUAGE_BACKGROUND), env=env)
+                         files=harness.flat_backgrounds(language=harness.LANGUAGE_BACKGROUND), env=env)
         app.wait_for_window("windowed")
-        app.wait_for_screen(lambda p: harness.near(p.pixel(*TITLE_SPOT), LANGUAGE_BACKGROUND),
-                            what="the language screen")
-        english = harness.LANGUAGE_BUTTONS["EN"]
+        app.wait_for_screen(harness.LanguageScreen.shown, what="the language screen")
+        english = harness.LanguageScreen.BUTTONS["EN"]
         self.check(app, "language screen", (english[0] + 20, english[1] + 20), tolerance)
         app.click_button(english)
-        app.wait_for_screen(lambda p: harness.near(p.pixel(*TITLE_SPOT), harness.TITLE_BACKGROUND),
-                            what="the title menu")
+        app.wait_for_screen(TITLE.shown, what="the title menu")
         self.check(app, "title menu", (400, 332), tolerance)
 
-        app.click_button(harness.TITLE_BUTTONS["editor"])
-        app.wait_for_screen(lambda p: not harness.near(p.pixel(*TITLE_SPOT), harness.TITLE_BACKGROUND),
-                            what="the editor")
+        app.click_button(TITLE.BUTTONS["editor"])
+        app.wait_for_screen(TITLE.gone, what="the editor")
         self.check(app, "editor", (300, 200), tolerance)
         editor = app.wait_until_still(MENU_HELP)
         app.tap("Escape")
-        app.wait_for_screen(lambda p: not p.same_as(editor, MENU_HELP), what="the editor menu")
+        app.wait_for_screen(MENU.opened_over(editor), what="the editor menu")
         self.check(app, "editor menu", (MENU_HELP[0] + 8, MENU_HELP[1] + 8), tolerance)
 
         menu = app.wait_until_still(MENU_PROPERTIES)
         app.click_button(MENU_HELP)
-        app.wait_for_screen(lambda p: not p.same_as(menu, HELP_EXIT), what="the help guide")
+        app.wait_for_screen(HELP.opened_over(menu), what="the help guide")
         self.check(app, "help guide", (300, 200), tolerance)
         app.tap("Escape")
         app.wait_for_screen(lambda p: p.same_as(menu, MENU_PROPERTIES), what="the menu after the help guide")
 
         app.click_button(MENU_PROPERTIES)
-        app.wait_for_screen(lambda p: not p.same_as(menu, DIALOG_TAB), what="the properties dialog")
-        self.check(app, "properties dialog", (DIALOG_TAB[0] + 8, DIALOG_TAB[1] + 8), tolerance)
-        app.click_button(OKAY)
+        app.wait_for_screen(DIALOG.opened_over(menu), what="the properties dialog")
+        self.check(app, "properties dialog", (DIALOG.TAB[0] + 8, DIALOG.TAB[1] + 8), tolerance)
+        app.click_button(DIALOG.OKAY)
         app.wait_for_screen(lambda p: p.same_as(menu, MENU_PROPERTIES), what="the menu after the dialog")
 
-        app.click_button(MENU_QUIT)
-        app.wait_for_screen(lambda p: harness.near(p.pixel(*TITLE_SPOT), harness.TITLE_BACKGROUND),
-                            what="the title menu after the editor")
+        app.click_button(MENU.BUTTONS["quit"])
+        app.wait_for_screen(TITLE.shown, what="the title menu after the editor")
         app.tap("Escape")
         self.assertEqual(app.wait_exit(), 0)
 

@@ -88,10 +88,7 @@ class RunScript:
         return re.search(r"virtual display (:\d+)", self.wait_for_line(r"virtual display :\d+", 1)).group(1)
 
     def screen(self):
-        data = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
-                              env=dict(os.environ, DISPLAY=self.display()), capture_output=True, check=True,
-                              timeout=harness.TIMEOUT).stdout
-        return harness.Picture.from_ppm(data)
+        return harness.grab(self.display())
 
     def wait_for_still_screen(self, unlike=None):
         """The screen once two pictures in a row agree (and differ from unlike, when given)."""

@@ -12,20 +12,12 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
-TITLE_SPOT = (300, 50)  # plain title background; darkened in the help guide, map in the editor
-PARK = (620, 200)        # over nothing on the title menu or in the help guide
-EDITOR_PARK = (540, 240)
-DIALOG_PARK = (560, 440)
-MENU_HELP = harness.EDITOR_MENU_BUTTONS["help"]
-DIALOG_TAB = (144, 80, 335, 111)
+TITLE, EDITOR, MENU, DIALOG, HELP = (harness.TitleMenu, harness.Editor, harness.EditorMenu, harness.PropertiesDialog,
+                                     harness.HelpGuide)
 
 EXIT_HANDLER = "fault: allegro_exit"
 ALLEGRO_SIGNAL_LINE = "Shutting down Allegro due to signal"
 LOST_DISPLAY_STATUS = 304 & 0xFF
-
-
-def on_title(picture):
-    return harness.near(picture.pixel(*TITLE_SPOT), harness.TITLE_BACKGROUND)
 
 
 def program_lines(app):
@@ -46,8 +38,8 @@ class SignalTest(harness.ProgramTestCase):
         """Starts the program and waits for its title menu."""
         app = self.run_program(windowed, **faults)
         app.wait_for_window("windowed" if windowed else "fullscreen")
-        app.move(*PARK)
-        app.wait_for_screen(on_title, what="the title menu")
+        app.move(*HELP.PARK)
+        app.wait_for_screen(TITLE.shown, what="the title menu")
         return app
 
     def run_program(self, windowed=True, **faults):
@@ -59,23 +51,23 @@ class SignalTest(harness.ProgramTestCase):
         if screen == "title":
             return
         if screen == "help":
-            app.click_button(harness.TITLE_BUTTONS["help"])
-            app.move(*PARK)
-            app.wait_for_screen(lambda p: not on_title(p), what="the help guide")
+            app.click_button(TITLE.BUTTONS["help"])
+            app.move(*HELP.PARK)
+            app.wait_for_screen(TITLE.gone, what="the help guide")
             app.wait_until_still()
             return
-        app.click_button(harness.TITLE_BUTTONS["editor"])
-        app.move(*EDITOR_PARK)
-        app.wait_for_screen(lambda p: not on_title(p), what="the editor")
+        app.click_button(TITLE.BUTTONS["editor"])
+        app.move(*EDITOR.PARK)
+        app.wait_for_screen(TITLE.gone, what="the editor")
         editor = app.wait_until_still()
         if screen == "editor":
             return
         app.tap("Escape")
-        app.wait_for_screen(lambda p: not p.same_as(editor, MENU_HELP), what="the editor menu")
+        app.wait_for_screen(MENU.opened_over(editor), what="the editor menu")
         menu = app.wait_until_still()
-        app.click_button(harness.EDITOR_MENU_BUTTONS["properties"])
-        app.move(*DIALOG_PARK)
-        app.wait_for_screen(lambda p: not p.same_as(menu, DIALOG_TAB), what="the properties dialog")
+        app.click_button(MENU.BUTTONS["properties"])
+        app.move(*DIALOG.PARK)
+        app.wait_for_screen(DIALOG.opened_over(menu), what="the properties dialog")
         app.wait_until_still()
 
     def test_sigterm_and_sigint_end_every_screen_through_the_normal_exit(self):

@@ -10,14 +10,13 @@ import harness  # noqa: E402
 # A flat title background, so every pixel under the overlay is known.
 BACKGROUND = (200, 180, 160)
 FLAT_TITLE = harness.flat_backgrounds(title=BACKGROUND)
-BACKGROUND_SPOT = (300, 50)  # nothing but background is drawn here
 
 LEFT, TOP, RIGHT, BOTTOM = harness.FPS_BOX
 TEXT_ROWS = range(461, 469)  # font 1 is 8 pixels high, drawn from y 461
 
 
 def shows_background(picture):
-    return harness.near(picture.pixel(*BACKGROUND_SPOT), BACKGROUND)
+    return harness.TitleMenu.shown(picture, BACKGROUND)
 
 
 def overlay_visible(picture):

@@ -8,23 +8,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
 # Flat backgrounds in two colours, so a test can tell the screens apart by one pixel.
-LANGUAGE_BACKGROUND = (40, 90, 140)
-TITLE_BACKGROUND = harness.TITLE_BACKGROUND
-FLAT_BACKGROUNDS = harness.flat_backgrounds(language=LANGUAGE_BACKGROUND)
-SPOT = (300, 50)   # only background on both screens
-PARK = (300, 100)  # where the pointer waits while pictures are compared; it covers no widget
-CAPTIONS = (352, 232, 607, 455)  # the column of title buttons
-WELCOME = (32, 300, 319, 470)    # welcome panel and version line
+FLAT_BACKGROUNDS = harness.flat_backgrounds(language=harness.LANGUAGE_BACKGROUND)
+TITLE, LANGUAGE = harness.TitleMenu, harness.LanguageScreen
 INERT = ("campaign", "multi", "tutorial", "options")
-
-
-def showing(background):
-    return lambda picture: harness.near(picture.pixel(*SPOT), background)
-
-
-def not_showing(background):
-    return lambda picture: not harness.near(picture.pixel(*SPOT), background)
-
 
 QUIET = 5.0 * float(os.environ.get("QB_E2E_TIMEOUT_SCALE", "1"))  # no frame for this long: a screen that waits
 
@@ -39,8 +25,8 @@ class TitleTest(harness.ProgramTestCase):
 
     def title_picture(self, app, label=None):
         """The settled title menu with the pointer parked out of the way."""
-        app.move(*PARK)
-        app.wait_for_screen(showing(TITLE_BACKGROUND), what="the title menu")
+        app.move(*TITLE.PARK)
+        app.wait_for_screen(TITLE.shown, what="the title menu")
         picture = app.wait_until_still()
         if label:
             app.save(picture, label)
@@ -54,12 +40,12 @@ class TitleTest(harness.ProgramTestCase):
         return picture
 
     def language_screen(self, app):
-        app.wait_for_screen(showing(LANGUAGE_BACKGROUND), what="the language screen")
+        app.wait_for_screen(LANGUAGE.shown, what="the language screen")
         return app.wait_until_still()
 
     def test_each_language_button_gives_the_title_menu_in_its_language(self):
         references = {}
-        for code, box in harness.LANGUAGE_BUTTONS.items():
+        for code, box in LANGUAGE.BUTTONS.items():
             with self.subTest(code):
                 references[code] = self.reference(code)
                 app = self.launch("XX")
@@ -72,7 +58,7 @@ class TitleTest(harness.ProgramTestCase):
         codes = list(references)
         for i, a in enumerate(codes):
             for b in codes[i + 1:]:
-                self.assertFalse(references[a].same_as(references[b], CAPTIONS),
+                self.assertFalse(references[a].same_as(references[b], TITLE.CAPTIONS),
                                  "%s and %s captions should differ" % (a, b))
 
     def test_escape_on_the_language_screen_leaves_a_working_english_menu(self):
@@ -112,9 +98,9 @@ class TitleTest(harness.ProgramTestCase):
 
         def title_shown(picture):
             seen.append(picture)
-            return showing(TITLE_BACKGROUND)(picture)
+            return TITLE.shown(picture)
         app.wait_for_screen(title_shown, what="the title menu while Esc is held")
-        self.assertFalse(any(showing(LANGUAGE_BACKGROUND)(p) for p in seen), "no language screen was shown")
+        self.assertFalse(any(LANGUAGE.shown(p) for p in seen), "no language screen was shown")
         self.assertTrue(app.running())
         time.sleep(0.5)
         app.release_holds()
@@ -132,12 +118,12 @@ class TitleTest(harness.ProgramTestCase):
         app.move(600, 200)
         picture = self.language_screen(app)
         app.save(picture, "language-screen")
-        background = picture.pixel(*SPOT)
+        background = picture.pixel(*LANGUAGE.SPOT)
         for font, x, y, centred, text in labels:
             with self.subTest(text):
-                sheet = harness.FontSheet(font)
+                sheet = harness.font_sheet(font)
                 left = x - sheet.text_width(text) // 2 if centred else x
-                glyphs = sheet.glyph_pixels(left, y, text)
+                glyphs = sheet.layout(left, y, text)
                 line = (0, y, 639, y + sheet.cell_height - 1)
                 wrong = [(xy, rgb, glyphs.get(xy, background)) for xy, rgb in picture.pixels(line)
                          if rgb != glyphs.get(xy, background)]
@@ -145,7 +131,7 @@ class TitleTest(harness.ProgramTestCase):
                 self.assertGreater(len(glyphs), 20 * len(text.replace(" ", "")) // 2, "the text has ink")
 
     def test_quit_and_escape_end_the_program_with_status_0(self):
-        cases = {"quit button": lambda app: app.click_button(harness.TITLE_BUTTONS["quit"]),
+        cases = {"quit button": lambda app: app.click_button(TITLE.BUTTONS["quit"]),
                  "Escape": lambda app: app.press("Escape")}
         for case, leave in cases.items():
             with self.subTest(case):
@@ -162,7 +148,7 @@ class TitleTest(harness.ProgramTestCase):
         first = None
         for name in INERT:
             with self.subTest(name):
-                box = harness.TITLE_BUTTONS[name]
+                box = TITLE.BUTTONS[name]
                 pressed = app.click_button(box)
                 released = app.wait_until_still()
                 self.assertFalse(released.same_as(pressed, box), "the pressed picture goes with the release")
@@ -177,13 +163,13 @@ class TitleTest(harness.ProgramTestCase):
         before = self.title_picture(app, "before")
         for name in ("help", "editor"):
             with self.subTest(name):
-                app.click_button(harness.TITLE_BUTTONS[name])
-                app.wait_for_screen(not_showing(TITLE_BACKGROUND), what="the %s screen" % name)
+                app.click_button(TITLE.BUTTONS[name])
+                app.wait_for_screen(TITLE.gone, what="the %s screen" % name)
                 app.wait_until_still()
                 app.press("Escape")
                 if name == "editor":
                     app.wait_until_still()  # the editor menu
-                    app.click_button(harness.EDITOR_MENU_BUTTONS["quit"])
+                    app.click_button(harness.EditorMenu.BUTTONS["quit"])
                 after = self.title_picture(app, "after-%s" % name)
                 self.assertEqual(after.differences(before)[:10], [])
 
@@ -203,9 +189,7 @@ class TitleTest(harness.ProgramTestCase):
             with self.subTest(removed or list(files)[0], language=language):
                 app = self.start(settings=harness.settings_ini(language=language),
                                  remove=[removed] if removed else (), files=files)
-                text, status = app.read_message_and_exit()
-                self.assertEqual(text, message)
-                self.assertEqual(status, 255)
+                self.assert_message_and_exit(app, message)
                 app.shutdown()
 
 

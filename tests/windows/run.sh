@@ -7,7 +7,7 @@ cd "$(dirname "$0")/../.."
 start=$(date +%s)
 scripts/build_windows.sh
 built=$(date +%s)
-scripts/need_packages.sh wine wine64 xvfb xauth xdotool imagemagick x11-utils python3
+scripts/need_packages.sh wine wine64 xvfb xauth xdotool x11-utils python3 python3-pil python3-xlib
 # The Linux build to compare with; scripts/test.sh has made it already in CI.
 [ -x build/quillbrook ] || scripts/setup.sh quillbrook
 /usr/bin/python3 tests/windows/smoke.py --program build/quillbrook

@@ -23,9 +23,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
 import harness  # noqa: E402
 
 WINE_DESKTOP = (1024, 768)
-CELL = 32
-PARK = (540, 240)          # where the pointer rests while pictures are taken (as in the editor tests)
-TITLE_PARK = (300, 120)    # the title menu's plain background
+EDITOR, MENU = harness.Editor, harness.EditorMenu
 MENU_PARK = (560, 440)     # outside the editor menu's box
 PAINTED = [(3, 4), (4, 4), (5, 5)]
 # Wine takes its time over a first start: a fresh prefix, then DirectDraw on a software renderer.
@@ -89,16 +87,16 @@ def find_picture(side, reference):
     origin there. Until the pointer is moved over it, Allegro keeps the program's pointer in the
     middle of its picture, and the Linux one rests at the top right: rows 50 to 220 show neither."""
     app, row, rows = side.app, 100, (0, 50, 639, 220)
-    wanted = reference.crop((0, row, 639, row))
 
     def located():
         if not app.running():
             raise AssertionError(app.ended("before its picture showed"))
         root = app.x.root_picture()
         stride = root.root_width * 3
-        line = wanted.data
+        line = reference.region((0, row, 639, row)).tobytes()
+        data = root.image.tobytes()
         for y in range(root.root_height):
-            x = root.data.find(line, y * stride, (y + 1) * stride)
+            x = data.find(line, y * stride, (y + 1) * stride)
             if x >= 0 and (x - y * stride) % 3 == 0:
                 origin = ((x - y * stride) // 3, y - row)
                 if root.moved(origin).same_as(reference.moved((0, 0)), rows):
@@ -162,24 +160,24 @@ def main():
         linux_side.pictures.append(language)
         compare("language", language, wine_side.pictures[-1])
 
-        en = harness.LANGUAGE_BUTTONS["EN"]
-        both("title", lambda app: app.click_button(en), TITLE_PARK, differs(en))
-        editor = harness.TITLE_BUTTONS["editor"]
-        both("editor", lambda app: app.click_button(editor), PARK, differs(editor))
+        en = harness.LanguageScreen.BUTTONS["EN"]
+        both("title", lambda app: app.click_button(en), harness.TitleMenu.PARK, differs(en))
+        editor = harness.TitleMenu.BUTTONS["editor"]
+        both("editor", lambda app: app.click_button(editor), EDITOR.PARK, differs(editor))
 
         def paint(app):
             # Patient clicks: the button stays down until the cell shows the paint, however slow the frames.
-            for column, row in PAINTED:
-                app.click_button((column * CELL, row * CELL, column * CELL + CELL - 1, row * CELL + CELL - 1))
-        both("painted", paint, PARK, differs((3 * CELL, 4 * CELL, 6 * CELL - 1, 6 * CELL - 1)))
-        both("menu", lambda app: app.tap("Escape"), MENU_PARK, differs((164, 48, 475, 431)))
-        menu_help = harness.EDITOR_MENU_BUTTONS["help"]
-        both("help", lambda app: app.click_button(menu_help), MENU_PARK, differs((164, 48, 475, 431)))
-        both("menu-again", lambda app: app.tap("Escape"), MENU_PARK, differs((164, 48, 475, 431)))
-        quit_editor = harness.EDITOR_MENU_BUTTONS["quit"]
-        both("title-again", lambda app: app.click_button(quit_editor), TITLE_PARK, differs((164, 48, 475, 431)))
+            for cell in PAINTED:
+                app.click_button(EDITOR.cell_box(*cell))
+        painted = EDITOR.cell_box(3, 4)[:2] + EDITOR.cell_box(5, 5)[2:]
+        both("painted", paint, EDITOR.PARK, differs(painted))
+        both("menu", lambda app: app.tap("Escape"), MENU_PARK, differs(MENU.SHADE))
+        both("help", lambda app: app.click_button(MENU.BUTTONS["help"]), MENU_PARK, differs(MENU.SHADE))
+        both("menu-again", lambda app: app.tap("Escape"), MENU_PARK, differs(MENU.SHADE))
+        both("title-again", lambda app: app.click_button(MENU.BUTTONS["quit"]), harness.TitleMenu.PARK,
+             differs(MENU.SHADE))
 
-        quit_box = harness.TITLE_BUTTONS["quit"]
+        quit_box = harness.TitleMenu.BUTTONS["quit"]
         statuses = []
         for side in (linux_side, wine_side):
             side.app.click_button(quit_box)
