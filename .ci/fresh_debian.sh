@@ -7,8 +7,6 @@
 # Runs as root. QB_ROOM_CACHE (see scripts/clean_room.sh) lets later stages reuse the base system.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-repository=$PWD
-commit=$(git rev-parse HEAD)
 # Outside the room: git to clone the commit, xdotool and ImageMagick to drive and watch the program.
 scripts/need_packages.sh debootstrap git xdotool imagemagick
 # shellcheck source=scripts/clean_room.sh
@@ -36,10 +34,7 @@ trap finish EXIT
 trap 'exit 130' INT TERM
 
 room_make "$room"
-echo "clean room: cloning $commit"
-git clone -q --no-checkout "$repository" "$room/root/quillbrook"
-git -C "$room/root/quillbrook" fetch -q "$repository" "$commit"
-git -C "$room/root/quillbrook" checkout -q --detach "$commit"
+room_clone "$room" /root/quillbrook
 
 fail() {
     echo "clean room: FAILED: $*" >&2

@@ -27,9 +27,7 @@ trap finish EXIT
 trap 'exit 130' INT TERM
 
 room_make "$room"
-room_say "the committed sources and $(basename "$package") into the room"
-git clone -q --no-checkout "$PWD" "$room/src/quillbrook"
-git -C "$room/src/quillbrook" checkout -q --detach "$(git rev-parse HEAD)"
+room_clone "$room" /src/quillbrook
 cp "$package" "$room/src/"
 room_run "$room" /src/quillbrook/packaging/check_installed_package.sh "/src/$(basename "$package")"
 room_say "the installed package passed"

@@ -7,7 +7,8 @@
 #                                           /tmp and /dev/shm
 #   scripts/clean_room.sh remove DIR        unmounts everything under DIR, stops what still runs there, deletes DIR
 # Or sourced, for a stage that needs its own steps: room_make, room_mount, room_run, room_remove,
-# with the same arguments. A stage calls room_remove from an EXIT trap, so nothing is left behind
+# with the same arguments, and room_clone DIR PATH, which puts the commit checked out here (its
+# committed files only) at PATH inside the room. A stage calls room_remove from an EXIT trap, so nothing is left behind
 # when it fails or is interrupted.
 #
 # With QB_ROOM_CACHE set to a folder, the first room made keeps a pristine copy of its base system
@@ -69,6 +70,15 @@ room_mount() {
     mount -t tmpfs -o mode=1777 tmpfs "$dir/tmp"
     # Names resolve as on the host; the package sources stay those debootstrap wrote.
     cp -L /etc/resolv.conf "$dir/etc/resolv.conf"
+}
+
+room_clone() {
+    local dir=$1 path=$2 commit
+    commit=$(git rev-parse HEAD)
+    room_say "cloning $commit into $path"
+    git clone -q --no-checkout "$PWD" "$dir$path"
+    git -C "$dir$path" fetch -q "$PWD" "$commit"
+    git -C "$dir$path" checkout -q --detach "$commit"
 }
 
 room_run() {
