@@ -9,7 +9,7 @@ scripts/build_windows.sh
 built=$(date +%s)
 scripts/need_packages.sh wine wine64 xvfb xauth xdotool x11-utils python3 python3-pil python3-xlib
 # The Linux build to compare with; scripts/test.sh has made it already in CI.
-[ -x build/quillbrook ] || scripts/setup.sh quillbrook
+[ -x build/quillbrook ] || scripts/setup.sh program
 /usr/bin/python3 tests/windows/smoke.py --program build/quillbrook
 end=$(date +%s)
 echo "Windows zip built in $((built - start)) s, smoke test under Wine in $((end - built)) s"
