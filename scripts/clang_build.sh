@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1 option=$2
 shift 2
-scripts/setup.sh  # the libraries and tools of the normal build
+scripts/setup.sh packages  # the libraries and tools of the normal build
 scripts/need_packages.sh clang libclang-rt-14-dev
 
 mkdir -p "$build"

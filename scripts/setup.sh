@@ -3,6 +3,7 @@
 #
 #   scripts/setup.sh           what the program and the tests need; builds the program, the tests and the benchmark
 #   scripts/setup.sh program   only what building and running the program needs; builds the program alone
+#   scripts/setup.sh packages  what the program and the tests need; builds nothing (for builds of their own)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,13 +25,14 @@ case "${1:-}" in
         scripts/need_packages.sh "${build_packages[@]}" "${run_packages[@]}"
         targets=(--target quillbrook)
         what="the program" ;;
-    "")
+    "" | packages)
         echo "Checking the Debian packages that building, running and testing Quillbrook need..."
         scripts/need_packages.sh "${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}"
+        [ -z "${1:-}" ] || exit 0
         targets=()
         what="everything" ;;
     *)
-        echo "usage: scripts/setup.sh [program]" >&2
+        echo "usage: scripts/setup.sh [program|packages]" >&2
         exit 2 ;;
 esac
 
