@@ -110,11 +110,30 @@ class PointerTest(harness.ProgramTestCase):
         app.tap("Escape")
         self.assertEqual(app.wait_exit(), 0)
 
+    def test_moves_right_after_a_mode_is_set_leave_the_pointer_where_they_put_it(self):
+        """A quick run of moves as the window opens, while the library settles into the new mode:
+        the last one wins, both on the screen and for the system's pointer."""
+        for depth, env, tolerance in self.cases():
+            with self.subTest(depth):
+                app = self.start(settings=harness.settings_ini(language="XX"),
+                                 files=harness.flat_backgrounds(language=LANGUAGE_BACKGROUND), env=env)
+                app.wait_for_window("windowed")
+                spots = [(100 + 30 * i, 100 + 20 * i) for i in range(8)]
+                for spot in spots:
+                    app.move(*spot)
+                last = spots[-1]
+                app.wait_for_screen(lambda p: self.matching(p, last, tolerance) == len(self.pointer),
+                                    what="the pointer at the last spot %s" % (last,))
+                self.assertEqual(app.pointer(), last, "the program moved the system's pointer")
+                app.shutdown()
+
+    def cases(self):
+        return [("32 bits", None, 0), ("16 bits", harness.fault_env(QB_FAIL_GFX="windowed:32"), DEPTH_TOLERANCE)]
+
     def test_the_pointer_is_on_top_with_its_tip_at_the_mouse_on_every_screen(self):
         self.assertIn((0, 0), self.pointer, "the picture's tip is its focus")
         self.assertFalse([xy for xy in self.pointer if xy[0] < 0 or xy[1] < 0], "nothing points past the tip")
-        cases = [("32 bits", None, 0), ("16 bits", harness.fault_env(QB_FAIL_GFX="windowed:32"), DEPTH_TOLERANCE)]
-        for depth, env, tolerance in cases:
+        for depth, env, tolerance in self.cases():
             with self.subTest(depth):
                 self.walk(env, tolerance)
 
