@@ -22,6 +22,11 @@ void name_window_class()
 {
 }
 
+// Windows reports the pointer where it is.
+void keep_mouse_absolute()
+{
+}
+
 // DirectSound has nothing to say about a machine without sound.
 void quiet_sound_library()
 {
@@ -91,6 +96,19 @@ bool escape_held_on_display()
 void name_window_class()
 {
     xwin_set_window_name("quillbrook", "Quillbrook");
+}
+
+// Setting a mode puts the library's X11 mouse into its relative mode for a while (it goes on
+// for some 25 input polls, longer on a busy machine): motions count only as steps from the last
+// one, any motion that follows one of its own pointer warps to the window's centre is dropped,
+// and at the end it warps the system pointer to where it thinks the mouse is. A pointer moved
+// then, as at start, is missed or put somewhere else until the next motion. With the hardware
+// cursor allowed the library takes every motion at its place; the program never shows that
+// cursor (it draws its own pointer), so nothing else changes. Without ARGB cursors on the
+// display the call does nothing.
+void keep_mouse_absolute()
+{
+    enable_hardware_cursor();
 }
 
 // The signature of libasound's snd_lib_error_handler_t.

@@ -13,6 +13,10 @@ bool escape_held_on_display();
 // Gives the program's window its own class, quillbrook/Quillbrook, as the desktop entry expects.
 void name_window_class();
 
+// Keeps the library's mouse position taken from where the system puts the pointer, after each
+// display mode is set.
+void keep_mouse_absolute();
+
 // Stops the sound library from printing its complaints about missing sound cards.
 void quiet_sound_library();
 

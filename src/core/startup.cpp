@@ -67,10 +67,13 @@ int init_input()
 
 int set_display_mode(int kind)
 {
-    if (set_gfx_mode(kind, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) == 0)
-        return 0;
-    set_color_depth(16);
-    return set_gfx_mode(kind, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0);
+    if (set_gfx_mode(kind, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
+        set_color_depth(16);
+        if (set_gfx_mode(kind, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0)
+            return -1;
+    }
+    keep_mouse_absolute();
+    return 0;
 }
 
 // Allegro's keyboard misses a shift key held since before its window had focus,

@@ -12,6 +12,7 @@ FOCUS = (32, 32)  # the picture's pixel that lies at the mouse position
 MASK = (255, 0, 255)  # no ink
 TITLE, MENU, DIALOG, HELP = harness.TitleMenu, harness.EditorMenu, harness.PropertiesDialog, harness.HelpGuide
 MENU_HELP, MENU_PROPERTIES = MENU.BUTTONS["help"], MENU.BUTTONS["properties"]
+MODE_SPOT = (320, 240)  # where the library puts the pointer as it sets a mode
 AWAY = (40, 30)  # how far the pointer moves to show it leaves nothing behind
 # 16-bit pixels shown on a 24-bit screen are off by the low bits of each channel at most.
 DEPTH_TOLERANCE = 12
@@ -88,11 +89,35 @@ class PointerTest(harness.ProgramTestCase):
         app.tap("Escape")
         self.assertEqual(app.wait_exit(), 0)
 
+    def test_moves_right_after_a_mode_is_set_leave_the_pointer_where_they_put_it(self):
+        """A quick run of moves as the window opens, while the library settles into the new mode:
+        the last one wins, on the screen and for the system's pointer alike. The library puts the
+        pointer in the middle as it sets a mode, which may come just after the moves: that spot
+        counts too, as long as the program shows it where the system has it."""
+        for depth, env, tolerance in self.cases():
+            with self.subTest(depth):
+                app = self.start(settings=harness.settings_ini(language="XX"),
+                                 files=harness.flat_backgrounds(language=harness.LANGUAGE_BACKGROUND), env=env)
+                app.wait_for_window("windowed")
+                spots = [(100 + 30 * i, 100 + 20 * i) for i in range(8)]
+                for spot in spots:
+                    app.move(*spot)
+                ends = (spots[-1], MODE_SPOT)
+
+                def agreed(picture):
+                    where = app.pointer()
+                    return where in ends and self.matching(picture, where, tolerance) == len(self.pointer)
+                app.wait_for_screen(agreed, what="the pointer shown at the last spot %s, where the system has it"
+                                    % (spots[-1],))
+                app.shutdown()
+
+    def cases(self):
+        return [("32 bits", None, 0), ("16 bits", harness.fault_env(QB_FAIL_GFX="windowed:32"), DEPTH_TOLERANCE)]
+
     def test_the_pointer_is_on_top_with_its_tip_at_the_mouse_on_every_screen(self):
         self.assertIn((0, 0), self.pointer, "the picture's tip is its focus")
         self.assertFalse([xy for xy in self.pointer if xy[0] < 0 or xy[1] < 0], "nothing points past the tip")
-        cases = [("32 bits", None, 0), ("16 bits", harness.fault_env(QB_FAIL_GFX="windowed:32"), DEPTH_TOLERANCE)]
-        for depth, env, tolerance in cases:
+        for depth, env, tolerance in self.cases():
             with self.subTest(depth):
                 self.walk(env, tolerance)
 
