@@ -2,6 +2,7 @@
 #ifndef QB_PICTURE_FILES_H
 #define QB_PICTURE_FILES_H
 
+#include <allegro.h>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,6 +34,9 @@ std::string png_file(const Image &image, int colour_type, int bit_depth, bool in
 
 // The distinct colours of an image in a stable order; more than 256 throw.
 std::vector<Rgba> colours_of(const Image &image);
+
+// The pixels of a bitmap of any depth, each opaque.
+Image image_of(BITMAP *bitmap);
 
 // A BMP: bits 4, 8 (palette of the image's colours), 24 or 32; rle8 with 8 bits;
 // header_size 12 (OS/2), 40 (Windows 3) or larger (newer headers); rows bottom-up unless top_down.

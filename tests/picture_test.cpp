@@ -30,18 +30,11 @@ unsigned char grey_of(const Rgba &p)
 
 Image read_shipped(const char *path)
 {
-    Image image;
     std::string why;
     BITMAP *b = load_picture(path, "cannot load %s", why);
     if (!b)
-        return image;
-    image.w = b->w;
-    image.h = b->h;
-    for (int y = 0; y < b->h; y++)
-        for (int x = 0; x < b->w; x++) {
-            int c = getpixel(b, x, y);
-            image.px.push_back({(unsigned char)getr(c), (unsigned char)getg(c), (unsigned char)getb(c), 255});
-        }
+        return Image();
+    Image image = image_of(b);
     destroy_bitmap(b);
     return image;
 }

@@ -13,17 +13,7 @@ namespace {
 int save_png(const char *path, BITMAP *bitmap, const RGB *)
 {
     const int RGB_COLOUR = 2;
-    int depth = bitmap_color_depth(bitmap);
-    Image image;
-    image.w = bitmap->w;
-    image.h = bitmap->h;
-    for (int y = 0; y < bitmap->h; y++)
-        for (int x = 0; x < bitmap->w; x++) {
-            int c = getpixel(bitmap, x, y);
-            image.px.push_back({(unsigned char)getr_depth(depth, c), (unsigned char)getg_depth(depth, c),
-                                (unsigned char)getb_depth(depth, c), 255});
-        }
-    std::string bytes = png_file(image, RGB_COLOUR, 8, false, [](const Rgba &p) {
+    std::string bytes = png_file(image_of(bitmap), RGB_COLOUR, 8, false, [](const Rgba &p) {
         return std::string{(char)p.r, (char)p.g, (char)p.b};
     });
     FILE *file = fopen(path, "wb");
