@@ -69,8 +69,7 @@ TEST(PictureByteOrder, EveryLayoutGivesTheColoursOfTheUsualOne)
     for (int i = 0; i < 15; i++)
         image.px.push_back({(unsigned char)(17 * i), (unsigned char)(250 - 9 * i), (unsigned char)(60 + 13 * i),
                             (unsigned char)(i % 3 ? 255 : 40)});
-    const int RGBA = 6;
-    dir.write("alpha.png", png_file(image, RGBA, 8, false, [](const Rgba &p) {
+    dir.write("alpha.png", png_file(image, COLOUR_RGBA, 8, false, [](const Rgba &p) {
         return std::string{(char)p.r, (char)p.g, (char)p.b, (char)p.a};
     }));
     dir.write("grey.jpg", flat_jpeg(9, 7, {90, 90, 90, 255}, 1));

@@ -1,6 +1,8 @@
 // picture_files.cpp -- minimal PNG, BMP and JPEG writers for the picture tests
 #include "picture_files.h"
 
+#include <allegro.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -66,7 +68,7 @@ std::string png_chunk(const char *type, const std::string &body)
     return big_endian((uint32_t)body.size(), 4) + typed + big_endian(crc32(typed), 4);
 }
 
-std::string png_file(const Image &image, int colour_type, int bit_depth, bool interlaced, const PngSamples &samples,
+std::string png_file(const Image &image, PngColour colour_type, int bit_depth, bool interlaced, const PngSamples &samples,
                      const std::string &extra_chunks)
 {
     // Adam7 passes as (x0, y0, dx, dy); a plain picture is one pass over everything.

@@ -2,11 +2,12 @@
 #ifndef QB_PICTURE_FILES_H
 #define QB_PICTURE_FILES_H
 
-#include <allegro.h>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+struct BITMAP;
 
 struct Rgba {
     unsigned char r, g, b, a;
@@ -22,6 +23,9 @@ struct Image {
     const Rgba &at(int x, int y) const { return px[y * w + x]; }
 };
 
+// PNG colour types, as the IHDR chunk numbers them.
+enum PngColour { COLOUR_GREY = 0, COLOUR_RGB = 2, COLOUR_PALETTE = 3, COLOUR_GREY_ALPHA = 4, COLOUR_RGBA = 6 };
+
 // The bytes of one pixel in the sample layout of a PNG colour type and bit depth.
 using PngSamples = std::function<std::string(const Rgba &)>;
 
@@ -29,7 +33,7 @@ using PngSamples = std::function<std::string(const Rgba &)>;
 std::string png_chunk(const char *type, const std::string &body);
 // A PNG of the image with the given colour type and bit depth (8 or 16), optionally Adam7-interlaced;
 // extra_chunks (PLTE, tRNS, gAMA ...) go between IHDR and the image data, which is stored uncompressed.
-std::string png_file(const Image &image, int colour_type, int bit_depth, bool interlaced, const PngSamples &samples,
+std::string png_file(const Image &image, PngColour colour_type, int bit_depth, bool interlaced, const PngSamples &samples,
                      const std::string &extra_chunks = "");
 
 // The distinct colours of an image in a stable order; more than 256 throw.

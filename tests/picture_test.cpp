@@ -101,11 +101,9 @@ std::string grey_alpha8(const Rgba &p)
     return {(char)p.r, (char)p.a};
 }
 
-const int RGB = 2, PALETTE = 3, GREY = 0, GREY_ALPHA = 4, RGBA = 6;
-
 std::string plain_png(const Image &image)
 {
-    return png_file(image, RGB, 8, false, rgb8);
+    return png_file(image, COLOUR_RGB, 8, false, rgb8);
 }
 
 // A palette PNG; entries whose alpha is below 255 go into a tRNS chunk.
@@ -121,7 +119,7 @@ std::string palette_png(const Image &image)
     }
     bool transparent = trns.find_first_not_of('\xFF') != std::string::npos;
     std::string chunks = png_chunk("PLTE", plte) + (transparent ? png_chunk("tRNS", trns) : "");
-    return png_file(image, PALETTE, 8, false, [&](const Rgba &p) { return std::string(1, (char)index[p]); },
+    return png_file(image, COLOUR_PALETTE, 8, false, [&](const Rgba &p) { return std::string(1, (char)index[p]); },
                     chunks);
 }
 
@@ -221,14 +219,14 @@ Image keyed(const Image &image, bool pink)
 
 const PictureCase CASES[] = {
     {"rgba_keeps_magenta", TILESET, false,
-     [](const Image &s, bool) { return Made{png_file(s, RGBA, 8, false, rgba8), s}; }, NULL},
+     [](const Image &s, bool) { return Made{png_file(s, COLOUR_RGBA, 8, false, rgba8), s}; }, NULL},
     {"rgba_keeps_magenta", BUTTON, false,
-     [](const Image &s, bool) { return Made{png_file(s, RGBA, 8, false, rgba8), s}; }, NULL},
+     [](const Image &s, bool) { return Made{png_file(s, COLOUR_RGBA, 8, false, rgba8), s}; }, NULL},
     {"rgba_clear_where_magenta_was", TILESET, false,
-     [](const Image &s, bool) { return Made{png_file(with_magenta_as(s, {0, 0, 0, 0}), RGBA, 8, false, rgba8), s}; },
+     [](const Image &s, bool) { return Made{png_file(with_magenta_as(s, {0, 0, 0, 0}), COLOUR_RGBA, 8, false, rgba8), s}; },
      NULL},
     {"rgba_clear_where_magenta_was", BUTTON, false,
-     [](const Image &s, bool) { return Made{png_file(with_magenta_as(s, {0, 0, 0, 0}), RGBA, 8, false, rgba8), s}; },
+     [](const Image &s, bool) { return Made{png_file(with_magenta_as(s, {0, 0, 0, 0}), COLOUR_RGBA, 8, false, rgba8), s}; },
      NULL},
     // Below half opaque is left out, from half on drawn in its own colour.
     {"rgba_half_opaque_is_drawn", BUTTON, false,
@@ -236,7 +234,7 @@ const PictureCase CASES[] = {
          Image faint = s;
          for (Rgba &p : faint.px)
              p = is_magenta(p) ? Rgba{10, 200, 10, 127} : Rgba{p.r, p.g, p.b, 128};
-         return Made{png_file(faint, RGBA, 8, false, rgba8), s};
+         return Made{png_file(faint, COLOUR_RGBA, 8, false, rgba8), s};
      },
      NULL},
     {"palette_with_pink_key", TILESET, false,
@@ -248,30 +246,30 @@ const PictureCase CASES[] = {
     {"grey", TILESET, false,
      [](const Image &s, bool) {
          Image grey = greyed(s, false);
-         return Made{png_file(grey, GREY, 8, false, grey8), grey};
+         return Made{png_file(grey, COLOUR_GREY, 8, false, grey8), grey};
      },
      NULL},
     {"grey_with_alpha", BUTTON, false,
      [](const Image &s, bool) {
          Image grey = greyed(s, true);
-         return Made{png_file(with_magenta_as(grey, {0, 0, 0, 0}), GREY_ALPHA, 8, false, grey_alpha8), grey};
+         return Made{png_file(with_magenta_as(grey, {0, 0, 0, 0}), COLOUR_GREY_ALPHA, 8, false, grey_alpha8), grey};
      },
      NULL},
     {"interlaced", TILESET, false,
-     [](const Image &s, bool pink) { return Made{png_file(keyed(s, pink), RGB, 8, true, rgb8), s}; }, NULL},
+     [](const Image &s, bool pink) { return Made{png_file(keyed(s, pink), COLOUR_RGB, 8, true, rgb8), s}; }, NULL},
     {"interlaced", BUTTON, false,
-     [](const Image &s, bool pink) { return Made{png_file(keyed(s, pink), RGB, 8, true, rgb8), s}; }, NULL},
+     [](const Image &s, bool pink) { return Made{png_file(keyed(s, pink), COLOUR_RGB, 8, true, rgb8), s}; }, NULL},
     {"sixteen_bit", TILESET, false,
-     [](const Image &s, bool pink) { return Made{png_file(keyed(s, pink), RGB, 16, false, rgb16), s}; }, NULL},
+     [](const Image &s, bool pink) { return Made{png_file(keyed(s, pink), COLOUR_RGB, 16, false, rgb16), s}; }, NULL},
     {"sixteen_bit_with_alpha", BUTTON, false,
      [](const Image &s, bool) {
-         return Made{png_file(with_magenta_as(s, {0, 0, 0, 0}), RGBA, 16, false, rgba16), s};
+         return Made{png_file(with_magenta_as(s, {0, 0, 0, 0}), COLOUR_RGBA, 16, false, rgba16), s};
      },
      NULL},
     // A gamma of 1.0 in the file must not change any colour.
     {"gamma_chunk", TILESET, false,
      [](const Image &s, bool pink) {
-         return Made{png_file(keyed(s, pink), RGB, 8, false, rgb8, png_chunk("gAMA", std::string("\0\1\x86\xA0", 4))),
+         return Made{png_file(keyed(s, pink), COLOUR_RGB, 8, false, rgb8, png_chunk("gAMA", std::string("\0\1\x86\xA0", 4))),
                      s};
      },
      NULL},
@@ -299,7 +297,7 @@ const PictureCase CASES[] = {
          Image wide = cropped(s, 1, 1);
          wide.w = 4097;
          wide.px.assign(4097, s.px[0]);
-         return Made{png_file(wide, GREY, 8, false, grey8), {}};
+         return Made{png_file(wide, COLOUR_GREY, 8, false, grey8), {}};
      },
      "^The picture system/images/buttons/t_u\\.png is too large: it is 4097 by 1 pixels, and pictures of at most "
      "4096 by 4096 can be loaded\\.$"},
@@ -463,7 +461,7 @@ TEST_F(PictureLoader, SidesUpTo4096AreLoadedAndLongerOnesRefusedUnread)
     };
     for (Size s : {Size{4096, 1, true}, Size{1, 4096, true}, Size{4097, 1, false}, Size{1, 4097, false}}) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-        BITMAP *b = load(png_file(flat(s.w, s.h, {9, 9, 9, 255}), GREY, 8, false, grey8));
+        BITMAP *b = load(png_file(flat(s.w, s.h, {9, 9, 9, 255}), COLOUR_GREY, 8, false, grey8));
         if (s.loads) {
             ASSERT_NE(b, nullptr) << why;
             EXPECT_EQ(b->w, s.w);
@@ -482,7 +480,7 @@ TEST_F(PictureLoader, AlphaBecomesTheMaskColourInSixteenBitsToo)
     image.at(1, 0) = {255, 0, 255, 0};
     image.at(2, 0) = {1, 2, 3, 0};
     set_color_depth(16);
-    BITMAP *b = load(png_file(image, RGBA, 8, false, rgba8));
+    BITMAP *b = load(png_file(image, COLOUR_RGBA, 8, false, rgba8));
     set_color_depth(32);
     ASSERT_NE(b, nullptr) << why;
     EXPECT_EQ(bitmap_color_depth(b), 16);
@@ -495,7 +493,7 @@ TEST_F(PictureLoader, AlphaBecomesTheMaskColourInSixteenBitsToo)
 // Allegro saves its own 32-bit bitmaps as PNGs with alpha 0 everywhere; those stay visible.
 TEST_F(PictureLoader, AnAlphaChannelThatIsZeroEverywhereIsIgnored)
 {
-    BITMAP *b = load(png_file(flat(3, 2, {20, 30, 40, 0}), RGBA, 8, false, rgba8));
+    BITMAP *b = load(png_file(flat(3, 2, {20, 30, 40, 0}), COLOUR_RGBA, 8, false, rgba8));
     ASSERT_NE(b, nullptr) << why;
     EXPECT_EQ(getpixel(b, 2, 1), makecol(20, 30, 40));
     destroy_bitmap(b);

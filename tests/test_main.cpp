@@ -12,8 +12,7 @@ namespace {
 // never saves a picture.
 int save_png(const char *path, BITMAP *bitmap, const RGB *)
 {
-    const int RGB_COLOUR = 2;
-    std::string bytes = png_file(image_of(bitmap), RGB_COLOUR, 8, false, [](const Rgba &p) {
+    std::string bytes = png_file(image_of(bitmap), COLOUR_RGB, 8, false, [](const Rgba &p) {
         return std::string{(char)p.r, (char)p.g, (char)p.b};
     });
     FILE *file = fopen(path, "wb");

@@ -6,8 +6,6 @@
 
 namespace {
 
-const int RGB = 2, PALETTE = 3, GREY = 0, GREY_ALPHA = 4, RGBA = 6;
-
 Image sample()
 {
     Image image;
@@ -43,11 +41,11 @@ int main(int argc, char **argv)
     auto grey = [](const Rgba &p) { return std::string{(char)p.r}; };
     auto grey_alpha = [](const Rgba &p) { return std::string{(char)p.r, (char)p.a}; };
     auto rgb16 = [](const Rgba &p) { return std::string{(char)p.r, 1, (char)p.g, 2, (char)p.b, 3}; };
-    write(out, "rgb.png", png_file(s, RGB, 8, false, rgb));
-    write(out, "rgba.png", png_file(s, RGBA, 8, false, rgba));
-    write(out, "grey.png", png_file(s, GREY, 8, false, grey));
-    write(out, "grey_alpha.png", png_file(s, GREY_ALPHA, 8, false, grey_alpha));
-    write(out, "rgb16_interlaced.png", png_file(s, RGB, 16, true, rgb16));
+    write(out, "rgb.png", png_file(s, COLOUR_RGB, 8, false, rgb));
+    write(out, "rgba.png", png_file(s, COLOUR_RGBA, 8, false, rgba));
+    write(out, "grey.png", png_file(s, COLOUR_GREY, 8, false, grey));
+    write(out, "grey_alpha.png", png_file(s, COLOUR_GREY_ALPHA, 8, false, grey_alpha));
+    write(out, "rgb16_interlaced.png", png_file(s, COLOUR_RGB, 16, true, rgb16));
     std::string plte, trns;
     std::vector<Rgba> colours = colours_of(s);
     for (const Rgba &c : colours) {
@@ -55,7 +53,7 @@ int main(int argc, char **argv)
         trns += (char)c.a;
     }
     write(out, "palette.png",
-          png_file(s, PALETTE, 8, false,
+          png_file(s, COLOUR_PALETTE, 8, false,
                    [&](const Rgba &p) {
                        for (size_t i = 0; i < colours.size(); i++)
                            if (colours[i] == p)
