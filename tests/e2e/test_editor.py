@@ -447,16 +447,16 @@ class EditorTest(harness.ProgramTestCase):
     def freeze_a_slide_to_the_left(self, app):
         """From the map's last column, holds Left and opens the menu while the view slides; returns
         the menu's picture, a scroll frozen under way. Every cell holds the same tile, so only a
-        picture caught between two cells differs from one at rest, and a slide over a few columns
-        may end between two looks at the screen: Esc goes at once, and when the menu shows a view
-        at rest the test tries again."""
+        picture caught between two cells differs from one at rest: the map is wide enough for a
+        slide of over a second, which a busy machine's looks at the screen still catch, and when
+        the menu shows a view at rest all the same the test tries again."""
         strip = (0, 0, MENU.SHADE[0] - 1, 479)
         for attempt in range(6):
             app.hold("Right", 2.0)
             at_rest = self.editing(app, "scrolled")
             app.key_down("Left")
             app.wait_for_screen(lambda p: not p.same_as(at_rest, strip), what="the view to slide")
-            app.tap("Escape", hold=0.05)  # quick, while the slide is under way; a patient press lasts past it
+            app.press("Escape")  # the menu opens on the release, a frame or two later: still under way
             sliding = app.wait_until_still()
             app.key_up("Left")
             if not sliding.same_as(at_rest, strip):
@@ -471,12 +471,12 @@ class EditorTest(harness.ProgramTestCase):
         self.enter_editor(app)
         fresh = self.editing(app, "fresh")
         self.open_dialog(app, self.open_menu(app, fresh))
-        self.resize(app, *[DIALOG.WIDTH_UP] * 5)
-        app.wait_for_screen(lambda p: p.same_as(fresh), what="editing a map of 25 columns")
+        self.resize(app, *[DIALOG.WIDTH_UP] * 20)
+        app.wait_for_screen(lambda p: p.same_as(fresh), what="editing a map of 40 columns")
 
-        # Back to 20 columns while the menu holds a slide from column 5 toward column 4.
+        # Back to 20 columns while the menu holds a slide one column to the left, under way.
         self.open_dialog(app, self.freeze_a_slide_to_the_left(app))
-        self.resize(app, *[DIALOG.WIDTH_DOWN] * 5)
+        self.resize(app, *[DIALOG.WIDTH_DOWN] * 20)
         app.wait_for_screen(lambda p: p.same_as(fresh, (64, 0, 511, 479)), what="editing again")
         settled = self.editing(app, "settled")
         time.sleep(0.5)
