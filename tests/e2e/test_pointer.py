@@ -67,7 +67,7 @@ class PointerTest(harness.ProgramTestCase):
         app.wait_for_screen(TITLE.gone, what="the editor")
         self.check(app, "editor", (300, 200), tolerance)
         editor = app.wait_until_still(MENU_HELP)
-        app.tap("Escape")
+        app.press("Escape")
         app.wait_for_screen(MENU.opened_over(editor), what="the editor menu")
         self.check(app, "editor menu", (MENU_HELP[0] + 8, MENU_HELP[1] + 8), tolerance)
 
@@ -75,7 +75,7 @@ class PointerTest(harness.ProgramTestCase):
         app.click_button(MENU_HELP)
         app.wait_for_screen(HELP.opened_over(menu), what="the help guide")
         self.check(app, "help guide", (300, 200), tolerance)
-        app.tap("Escape")
+        app.press("Escape")
         app.wait_for_screen(lambda p: p.same_as(menu, MENU_PROPERTIES), what="the menu after the help guide")
 
         app.click_button(MENU_PROPERTIES)
@@ -86,7 +86,7 @@ class PointerTest(harness.ProgramTestCase):
 
         app.click_button(MENU.BUTTONS["quit"])
         app.wait_for_screen(TITLE.shown, what="the title menu after the editor")
-        app.tap("Escape")
+        app.press("Escape")
         self.assertEqual(app.wait_exit(), 0)
 
     def test_moves_right_after_a_mode_is_set_leave_the_pointer_where_they_put_it(self):

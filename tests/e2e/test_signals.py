@@ -62,7 +62,7 @@ class SignalTest(harness.ProgramTestCase):
         editor = app.wait_until_still()
         if screen == "editor":
             return
-        app.tap("Escape")
+        app.press("Escape")
         app.wait_for_screen(MENU.opened_over(editor), what="the editor menu")
         menu = app.wait_until_still()
         app.click_button(MENU.BUTTONS["properties"])

@@ -107,7 +107,7 @@ class TitleTest(harness.ProgramTestCase):
         time.sleep(1.0)
         self.assertTrue(app.running(), "the release of the Esc held at the start does not end the menu")
         self.title_picture(app)  # still the menu
-        app.tap("Escape")
+        app.press("Escape")
         self.assertEqual(app.wait_exit(), 0, "the next Esc ends the menu")
 
     def test_language_screen_greets_in_its_own_words(self):
