@@ -107,6 +107,29 @@ def find_picture(side, reference):
     return app.origin
 
 
+def show_first_picture(side, language):
+    """Focuses the Wine desktop and finds the program's first screen in it."""
+    # Wine's virtual desktop is one X window; its keyboard needs the X focus.
+    desktop = harness.wait_until(lambda: desktop_window(side.app.x), what="the Wine desktop window")
+    side.app.x.run("xdotool", "windowfocus", desktop)
+    find_picture(side, language)
+
+
+def start_again(side, zip_path, work, timeout):
+    """Now and then a first start in a fresh prefix never gets its display mode: the program's
+    window stays at the size Allegro makes it with, off the desktop, and nothing is drawn. The
+    same exe in a new prefix then starts as always, so the smoke test says what it saw and tries
+    once more; a second such start fails the test."""
+    print("  the Wine program showed nothing (%s); its windows:" % timeout, flush=True)
+    for window in side.app.x.windows():
+        if window.name or window.window_class:
+            print("    %s %r %s %dx%d%+d%+d" % ("  " * window.level, window.name, window.window_class,
+                                              window.width, window.height, window.x, window.y), flush=True)
+    print("  starting it once more in a new prefix", flush=True)
+    side.app.shutdown()
+    return start_wine(zip_path, work)
+
+
 def compare(step, linux, wine, box=None):
     differences = wine.differences(linux, box)
     if differences:
@@ -150,12 +173,12 @@ def main():
     linux_side = start_linux(os.path.abspath(args.program))
     wine_side = start_wine(zip_path, args.work)
     try:
-        wine_app = wine_side.app
         language = linux_side.settled((600, 20))
-        # Wine's virtual desktop is one X window; its keyboard needs the X focus.
-        desktop = harness.wait_until(lambda: desktop_window(wine_app.x), what="the Wine desktop window")
-        wine_app.x.run("xdotool", "windowfocus", desktop)
-        find_picture(wine_side, language)
+        try:
+            show_first_picture(wine_side, language)
+        except harness.WaitTimeout as timeout:
+            wine_side = start_again(wine_side, zip_path, args.work, timeout)
+            show_first_picture(wine_side, language)
         wine_side.pictures.append(wine_side.settled((600, 20)))
         linux_side.pictures.append(language)
         compare("language", language, wine_side.pictures[-1])
@@ -171,9 +194,9 @@ def main():
                 app.click_button(EDITOR.cell_box(*cell))
         painted = EDITOR.cell_box(3, 4)[:2] + EDITOR.cell_box(5, 5)[2:]
         both("painted", paint, EDITOR.PARK, differs(painted))
-        both("menu", lambda app: app.tap("Escape"), MENU_PARK, differs(MENU.SHADE))
+        both("menu", lambda app: app.press("Escape"), MENU_PARK, differs(MENU.SHADE))
         both("help", lambda app: app.click_button(MENU.BUTTONS["help"]), MENU_PARK, differs(MENU.SHADE))
-        both("menu-again", lambda app: app.tap("Escape"), MENU_PARK, differs(MENU.SHADE))
+        both("menu-again", lambda app: app.press("Escape"), MENU_PARK, differs(MENU.SHADE))
         both("title-again", lambda app: app.click_button(MENU.BUTTONS["quit"]), harness.TitleMenu.PARK,
              differs(MENU.SHADE))
 
