@@ -71,6 +71,9 @@ def start_wine(zip_path, work):
                               capture_output=True, timeout=600)
         if done.returncode != 0:
             raise RuntimeError("%s failed: %s" % (" ".join(command), done.stderr.decode(errors="replace")))
+    # The program starts with a wine server of its own, not one that is still closing the setup.
+    subprocess.run(["wineserver", "-w"], env=dict(xserver.env, **env), stdin=subprocess.DEVNULL,
+                   capture_output=True, timeout=600)
     tree = harness.DataTree(None)  # only for the log
     program = harness.Program(xserver, tree, "windows-smoke-wine", owns=True, cwd=folder, env=env,
                               command=["wine", "quillbrook.exe"])
