@@ -1,8 +1,6 @@
 // picture_files.cpp -- minimal PNG, BMP and JPEG writers for the picture tests
 #include "picture_files.h"
 
-#include <allegro.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -260,19 +258,4 @@ std::string flat_jpeg(int w, int h, Rgba colour, int channels, int luma_sampling
            segment(0xC4, dc_table) + segment(0xC4, ac_table) +
            segment(0xDA, std::string(1, (char)channels) + scan_components + std::string("\0\x3F\0", 3)) +
            bits.finish() + std::string("\xFF\xD9", 2);
-}
-
-Image image_of(BITMAP *bitmap)
-{
-    int depth = bitmap_color_depth(bitmap);
-    Image image;
-    image.w = bitmap->w;
-    image.h = bitmap->h;
-    for (int y = 0; y < bitmap->h; y++)
-        for (int x = 0; x < bitmap->w; x++) {
-            int c = getpixel(bitmap, x, y);
-            image.px.push_back({(unsigned char)getr_depth(depth, c), (unsigned char)getg_depth(depth, c),
-                                (unsigned char)getb_depth(depth, c), 255});
-        }
-    return image;
 }

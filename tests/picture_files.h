@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-struct BITMAP;
-
 struct Rgba {
     unsigned char r, g, b, a;
     uint32_t key() const { return (uint32_t)r << 24 | (uint32_t)g << 16 | (uint32_t)b << 8 | a; }
@@ -38,9 +36,6 @@ std::string png_file(const Image &image, PngColour colour_type, int bit_depth, b
 
 // The distinct colours of an image in a stable order; more than 256 throw.
 std::vector<Rgba> colours_of(const Image &image);
-
-// The pixels of a bitmap of any depth, each opaque.
-Image image_of(BITMAP *bitmap);
 
 // A BMP: bits 4, 8 (palette of the image's colours), 24 or 32; rle8 with 8 bits;
 // header_size 12 (OS/2), 40 (Windows 3) or larger (newer headers); rows bottom-up unless top_down.

@@ -178,3 +178,18 @@ std::string test_name_of(const std::string &text)
     }
     return name;
 }
+
+Image image_of(BITMAP *bitmap)
+{
+    int depth = bitmap_color_depth(bitmap);
+    Image image;
+    image.w = bitmap->w;
+    image.h = bitmap->h;
+    for (int y = 0; y < bitmap->h; y++)
+        for (int x = 0; x < bitmap->w; x++) {
+            int c = getpixel(bitmap, x, y);
+            image.px.push_back({(unsigned char)getr_depth(depth, c), (unsigned char)getg_depth(depth, c),
+                                (unsigned char)getb_depth(depth, c), 255});
+        }
+    return image;
+}

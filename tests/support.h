@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "picture_files.h"
 #include "text/font.h"
 
 // A scratch folder that the test works in; removed with everything in it afterwards.
@@ -97,4 +98,8 @@ std::string case_name(const ::testing::TestParamInfo<Case> &info)
 // standard error, where the death test looks.
 #define EXPECT_FATAL(statement, code, regex) \
     EXPECT_EXIT({ dup2(2, 1); statement; }, ::testing::ExitedWithCode(code), regex)
+
+// The pixels of a bitmap of any depth, each opaque.
+Image image_of(BITMAP *bitmap);
+
 #endif

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "picture_files.h"
+#include "support.h"
 
 namespace {
 
