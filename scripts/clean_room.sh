@@ -8,8 +8,8 @@
 #   scripts/clean_room.sh remove DIR        unmounts everything under DIR, stops what still runs there, deletes DIR
 # Or sourced, for a stage that needs its own steps: room_make, room_mount, room_run, room_remove,
 # with the same arguments, and room_clone DIR PATH, which puts the commit checked out here (its
-# committed files only) at PATH inside the room. A stage calls room_remove from an EXIT trap, so nothing is left behind
-# when it fails or is interrupted.
+# committed files only) at PATH inside the room. A stage calls room_remove from an EXIT trap, so
+# nothing is left behind when it fails or is interrupted.
 #
 # With QB_ROOM_CACHE set to a folder, the first room made keeps a pristine copy of its base system
 # there and later rooms start from a copy of it: one debootstrap for all the stages of a CI run.
