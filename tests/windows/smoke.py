@@ -24,7 +24,6 @@ import harness  # noqa: E402
 
 WINE_DESKTOP = (1024, 768)
 EDITOR, MENU = harness.Editor, harness.EditorMenu
-MENU_PARK = (560, 440)     # outside the editor menu's box
 PAINTED = [(3, 4), (4, 4), (5, 5)]
 # Wine takes its time over a first start: a fresh prefix, then DirectDraw on a software renderer.
 FIRST_PICTURE_TIMEOUT = 10 * harness.TIMEOUT
@@ -197,9 +196,10 @@ def main():
                 app.click_button(EDITOR.cell_box(*cell))
         painted = EDITOR.cell_box(3, 4)[:2] + EDITOR.cell_box(5, 5)[2:]
         both("painted", paint, EDITOR.PARK, differs(painted))
-        both("menu", lambda app: app.press("Escape"), MENU_PARK, differs(MENU.SHADE))
-        both("help", lambda app: app.click_button(MENU.BUTTONS["help"]), MENU_PARK, differs(MENU.SHADE))
-        both("menu-again", lambda app: app.press("Escape"), MENU_PARK, differs(MENU.SHADE))
+        both("menu", lambda app: app.press("Escape"), MENU.PARK, differs(MENU.SHADE))
+        both("help", lambda app: app.click_button(MENU.BUTTONS["help"]), harness.HelpGuide.PARK,
+             differs(MENU.SHADE))
+        both("menu-again", lambda app: app.press("Escape"), MENU.PARK, differs(MENU.SHADE))
         both("title-again", lambda app: app.click_button(MENU.BUTTONS["quit"]), harness.TitleMenu.PARK,
              differs(MENU.SHADE))
 
